@@ -1,0 +1,25 @@
+// ApiIdList: a list of identifiers and the key they have in common.
+#pragma once
+
+#include "ApiExport.h"
+#include "ApiId.h"
+#include "ApiKey.h"
+
+#include <vector>
+
+/// Identifiers in the order they were added; at least one.
+class API_EXPORT ApiIdList {
+public:
+    explicit ApiIdList(ApiId const& first);
+
+    void addId(ApiId const& id);
+    std::size_t entries() const noexcept { return ids_.size(); }
+
+    /// Writes into `key` the longest key that begins the keys of all the identifiers and
+    /// answers true; answers false, leaving `key` as it was, when an identifier designates
+    /// nothing.
+    bool getCommonKey(ApiKey& key) const;
+
+private:
+    std::vector<ApiId> ids_;
+};

@@ -1,0 +1,24 @@
+// ApiObjType: the descriptor of an object's type that the host's interfaces pass around.
+#pragma once
+
+#include "RWClassicCString.h"
+
+#include <utility>
+
+/// A type code and its name. The default descriptor, code 0 and no name, describes no type.
+class ApiObjType {
+public:
+    ApiObjType() = default;
+    ApiObjType(int code, RWClassicCString name)
+        : code_(code)
+        , name_(std::move(name)) {}
+
+    int code() const noexcept { return code_; }
+    RWClassicCString const& name() const noexcept { return name_; }
+
+    friend bool operator==(ApiObjType const&, ApiObjType const&) = default;
+
+private:
+    int code_ = 0;
+    RWClassicCString name_;
+};

@@ -1,0 +1,120 @@
+#include "DbDomain.h"
+
+#include "DbIterator.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+/// Walks a domain's nodes by position.
+class DbDomain::Iterator final : public DbIterator {
+public:
+    Iterator(DbDomain const& domain, DbNodeFilter* filter) noexcept
+        : DbIterator(filter)
+        , nodes_(domain.nodes_) {}
+
+    DbNode* current() const override {
+        return position_ > 0 && position_ <= nodes_.size() ? nodes_[position_ - 1].get() : nullptr;
+    }
+
+private:
+    bool advance() override { return ++position_ <= nodes_.size(); }
+
+    std::vector<std::unique_ptr<DbNode>> const& nodes_;
+    std::size_t position_ = 0;
+};
+
+DbDomain::DbDomain(RWClassicWString databaseName) {
+    key = ApiKey("");
+    name = std::move(databaseName);
+}
+
+DbDomain::~DbDomain() {
+    while (!nodes_.empty()) {
+        nodes_.pop_back();
+    }
+}
+
+bool DbDomain::isExcluded() const {
+    return true;
+}
+
+DbDomain* DbDomain::database() const {
+    DbDomain const* root = this;
+    while (root->domain != nullptr) {
+        root = root->domain;
+    }
+    return const_cast<DbDomain*>(root);
+}
+
+DbIterator* DbDomain::createIterator(DbNodeFilter* filter) const {
+    return new Iterator(*this, filter);
+}
+
+DbNode* DbDomain::domainKeyToNode(ApiKey const& relativeKey) const {
+    if (relativeKey.isNull()) {
+        return nullptr;
+    }
+    DbNode* node = const_cast<DbDomain*>(this);
+    for (std::uint64_t i = 0; i < relativeKey.length(); ++i) {
+        auto const* const within = dynamic_cast<DbDomain const*>(node);
+        if (within == nullptr) {
+            return nullptr;
+        }
+        node = within->child(relativeKey.segment(i));
+        if (node == nullptr) {
+            return nullptr;
+        }
+    }
+    return node;
+}
+
+DbNode* DbDomain::databaseKeyToNode(ApiKey const& databaseKey) const {
+    return domainKeyToNode(databaseKey.subKey(key));
+}
+
+DbNode* DbDomain::child(std::string_view segment) const {
+    auto const found = bySegment_.find(segment);
+    return found == bySegment_.end() ? nullptr : found->second;
+}
+
+DbDomain& DbDomain::createDomain(std::string_view segment) {
+    return createNode<DbDomain>(segment);
+}
+
+DbNode& DbDomain::adopt(std::unique_ptr<DbNode> node, std::string_view segment) {
+    if (node == nullptr || node->domain != nullptr || node.get() == database()) {
+        throw std::invalid_argument("DbDomain::adopt: the node lies in a domain already");
+    }
+    if (auto const* const sub = dynamic_cast<DbDomain const*>(node.get());
+        sub != nullptr && sub->numOfNodes() > 0) {
+        throw std::invalid_argument("DbDomain::adopt: a domain that holds nodes is refused");
+    }
+    if (key.isNull()) {
+        throw std::invalid_argument("DbDomain::adopt: this domain lies in no database");
+    }
+    ApiKey nodeKey = key.child(segment);
+    if (bySegment_.contains(segment)) {
+        throw std::invalid_argument("DbDomain::adopt: the key segment is taken");
+    }
+    nodes_.reserve(nodes_.size() + 1);
+    bySegment_.emplace(std::string(segment), node.get());
+    DbNode& adopted = *node;
+    nodes_.push_back(std::move(node));
+    adopted.key = std::move(nodeKey);
+    adopted.domain = this;
+    if (adopted.name.isNull()) {
+        adopted.name = RWClassicWString::fromUtf8(segment);
+    }
+    return adopted;
+}
+
+void DbDomain::destroyNode(DbNode& node) {
+    auto const found = std::find_if(nodes_.begin(), nodes_.end(),
+                                    [&node](auto const& held) { return held.get() == &node; });
+    if (found == nodes_.end()) {
+        throw std::invalid_argument("DbDomain::destroyNode: the node is not in this domain");
+    }
+    bySegment_.erase(bySegment_.find(node.key.leaf()));
+    std::unique_ptr<DbNode> const doomed = std::move(*found);
+    nodes_.erase(found);
+}

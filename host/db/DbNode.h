@@ -1,0 +1,45 @@
+// DbNode: a node of the database, the common base of objects, domains and instance managers.
+#pragma once
+
+#include "ApiId.h"
+#include "ApiKey.h"
+#include "DbExport.h"
+#include "RWClassicWString.h"
+
+class DbDomain;
+
+/// A node of the database. Nodes live in domains, which own them (DbDomain::createNode); a node
+/// made on its own lies in no domain until a domain adopts it. Every node is enrolled in the
+/// identifier table for its lifetime, so identifiers designate it (id()) and stop designating it
+/// when it is destroyed.
+///
+/// `key`, `domain` and `name` are the database's published layout: they are read directly, and
+/// the database keeps `key` and `domain` in step with the domain tree, so host code changes at
+/// most `name`.
+class DB_EXPORT DbNode {
+public:
+    DbNode(DbNode const&) = delete;
+    DbNode& operator=(DbNode const&) = delete;
+    virtual ~DbNode();
+
+    /// True for a node that walks over a domain's objects pass over: domains, instance
+    /// managers and objects marked excluded.
+    virtual bool isExcluded() const = 0;
+
+    /// The identifier that designates this node.
+    ApiId id() const noexcept { return id_; }
+
+    /// The node's database key: from the root domain of its database to the node. The empty
+    /// key for a root domain, the null key for a node in no domain.
+    ApiKey key;
+    /// The domain that holds the node; null for a root domain or a node in no domain.
+    DbDomain* domain = nullptr;
+    /// The display name; the key's last segment unless given otherwise.
+    RWClassicWString name;
+
+protected:
+    DbNode();
+
+private:
+    ApiId id_;
+};

@@ -1,0 +1,7 @@
+#include "DbNodeFilter.h"
+
+DbNodeFilter::~DbNodeFilter() = default;
+
+bool DbNodeFilter::apply(DbNode const* /*node*/) const {
+    return true;
+}

@@ -1,0 +1,7 @@
+#include "KaDmsInit.h"
+
+#include "UXStartupLog.h"
+
+void kaDmsInit() {
+    UXStartupLog::record("kaDmsInit");
+}

@@ -1,0 +1,7 @@
+#include "KaInit.h"
+
+#include "UXStartupLog.h"
+
+void kaInit() {
+    UXStartupLog::record("kaInit");
+}

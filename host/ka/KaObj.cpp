@@ -1,0 +1,3 @@
+#include "KaObj.h"
+
+KaObj::~KaObj() = default;

@@ -1,0 +1,7 @@
+#include "KhInit.h"
+
+#include "UXStartupLog.h"
+
+void khInit() {
+    UXStartupLog::record("khInit");
+}

@@ -1,0 +1,23 @@
+// RWMessage: a catalogued message with its arguments filled in.
+#pragma once
+
+#include "RWExport.h"
+#include "RWMsgId.h"
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+
+/// The text of a message id whose %1, %2, ... are replaced by the given arguments, in order. A
+/// placeholder without an argument stays as it is written.
+class RW_EXPORT RWMessage {
+public:
+    RWMessage(RWMsgId id, std::initializer_list<std::size_t> args);
+
+    RWMsgId id() const noexcept { return id_; }
+    std::string const& str() const noexcept { return text_; }
+
+private:
+    RWMsgId id_;
+    std::string text_;
+};

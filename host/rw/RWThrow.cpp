@@ -1,0 +1,5 @@
+#include "RWThrow.h"
+
+void RWThrow(RWBoundsErr const& error) {
+    throw error;
+}

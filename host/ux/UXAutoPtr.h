@@ -1,0 +1,68 @@
+// UXAutoPtr: the tools library's owning pointer with an ownership flag.
+#pragma once
+
+#include <utility>
+
+/// A pointer and a flag that says whether it owns the pointee. When it owns one, it deletes it
+/// on destruction and before taking another; release() gives up ownership but keeps the
+/// pointer. Ownership passes by moving: the source is released, so it deletes nothing when it
+/// ends. An UXAutoPtr can hold a pointer it does not own, for an object whose owner is
+/// elsewhere.
+template <class T>
+class UXAutoPtr {
+public:
+    UXAutoPtr() noexcept = default;
+    explicit UXAutoPtr(T* pointer, bool owns = true) noexcept
+        : ptr_(pointer)
+        , owns_(owns) {}
+
+    UXAutoPtr(UXAutoPtr&& other) noexcept
+        : ptr_(other.ptr_)
+        , owns_(other.owns_) {
+        other.release();
+    }
+    template <class U>
+    UXAutoPtr(UXAutoPtr<U>&& other) noexcept // NOLINT(google-explicit-constructor)
+        : ptr_(other.get())
+        , owns_(other.owns()) {
+        other.release();
+    }
+
+    /// Deletes the pointee if it owns one (unless `other` holds the same object), then takes
+    /// `other`'s pointer and flag and releases `other`.
+    UXAutoPtr& operator=(UXAutoPtr&& other) noexcept {
+        if (this != &other) {
+            if (owns_ && ptr_ != other.ptr_) {
+                delete ptr_;
+            }
+            ptr_ = other.ptr_;
+            owns_ = other.owns_;
+            other.release();
+        }
+        return *this;
+    }
+
+    UXAutoPtr(UXAutoPtr const&) = delete;
+    UXAutoPtr& operator=(UXAutoPtr const&) = delete;
+
+    ~UXAutoPtr() {
+        if (owns_) {
+            delete ptr_;
+        }
+    }
+
+    T* get() const noexcept { return ptr_; }
+    T* operator->() const noexcept { return ptr_; }
+    T& operator*() const noexcept { return *ptr_; }
+    bool owns() const noexcept { return owns_; }
+
+    /// Returns the pointer and gives up ownership; the pointer stays held.
+    T* release() noexcept {
+        owns_ = false;
+        return ptr_;
+    }
+
+private:
+    T* ptr_ = nullptr;
+    bool owns_ = false;
+};

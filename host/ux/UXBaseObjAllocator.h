@@ -1,0 +1,20 @@
+// UXBaseObjAllocator: the interface through which a UXObjVectorFactory makes objects of a kind.
+#pragma once
+
+/// Makes new objects of one kind that derive from T. Allocators are registered with a
+/// UXObjVectorFactory, which keeps a clone of each.
+template <class T>
+class UXBaseObjAllocator {
+public:
+    /// A new object, which the caller owns.
+    virtual T* create() const = 0;
+    /// A new allocator of the same kind, which the caller owns.
+    virtual UXBaseObjAllocator* clone() const = 0;
+
+    virtual ~UXBaseObjAllocator() = default;
+
+protected:
+    UXBaseObjAllocator() = default;
+    UXBaseObjAllocator(UXBaseObjAllocator const&) = default;
+    UXBaseObjAllocator& operator=(UXBaseObjAllocator const&) = default;
+};

@@ -1,0 +1,80 @@
+#include "UXTran3D.h"
+
+#include <Eigen/Dense>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+using Matrix = Eigen::Matrix<double, 4, 4, Eigen::RowMajor>;
+using ConstView = Eigen::Map<Matrix const>;
+using View = Eigen::Map<Matrix>;
+
+} // namespace
+
+UXTran3D::UXTran3D() noexcept
+    : m_{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1} {}
+
+UXTran3D UXTran3D::translation(double x, double y, double z) noexcept {
+    UXTran3D t;
+    t(3, 0) = x;
+    t(3, 1) = y;
+    t(3, 2) = z;
+    return t;
+}
+
+UXTran3D UXTran3D::rotation(double x, double y, double z, double radians) noexcept {
+    double const norm = std::sqrt(x * x + y * y + z * z);
+    x /= norm, y /= norm, z /= norm;
+    double const c = std::cos(radians);
+    double const s = std::sin(radians);
+    double const k = 1 - c;
+    // The column-vector rotation (Rodrigues' formula), stored transposed for row vectors.
+    UXTran3D r;
+    r(0, 0) = c + x * x * k, r(1, 0) = x * y * k - z * s, r(2, 0) = x * z * k + y * s;
+    r(0, 1) = y * x * k + z * s, r(1, 1) = c + y * y * k, r(2, 1) = y * z * k - x * s;
+    r(0, 2) = z * x * k - y * s, r(1, 2) = z * y * k + x * s, r(2, 2) = c + z * z * k;
+    return r;
+}
+
+UXTran3D& UXTran3D::transpose(UXTran3D& out) const noexcept {
+    View(out.m_.data()) = ConstView(m_.data()).transpose().eval();
+    return out;
+}
+
+UXTran3D& UXTran3D::inverse(UXTran3D& out) const {
+    Matrix inverted;
+    bool invertible = false;
+    ConstView(m_.data()).computeInverseWithCheck(inverted, invertible);
+    if (!invertible) {
+        throw std::domain_error("UXTran3D::inverse: the transform is singular");
+    }
+    View(out.m_.data()) = inverted;
+    return out;
+}
+
+UXTran3D operator*(UXTran3D const& a, UXTran3D const& b) noexcept {
+    UXTran3D product;
+    View(product.m_.data()).noalias() = ConstView(a.m_.data()) * ConstView(b.m_.data());
+    return product;
+}
+
+UXTran3D::Point UXTran3D::apply(Point const& p) const noexcept {
+    Eigen::RowVector4d const row(p[0], p[1], p[2], 1.0);
+    Eigen::RowVector4d const image = row * ConstView(m_.data());
+    return {image[0] / image[3], image[1] / image[3], image[2] / image[3]};
+}
+
+bool UXTran3D::isAffine() const noexcept {
+    return m_[3] == 0 && m_[7] == 0 && m_[11] == 0 && m_[15] == 1;
+}
+
+bool UXTran3D::isApprox(UXTran3D const& other, double tolerance) const noexcept {
+    for (std::size_t i = 0; i < m_.size(); ++i) {
+        if (std::abs(m_[i] - other.m_[i]) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,65 @@
+// UXTran3D: a 3-D transform of the tools library.
+#pragma once
+
+#include "UXExport.h"
+
+#include <array>
+
+/// A 4×4 transform in native form: row-vector convention, row-major storage. A point p maps to
+/// p·M, so the translation sits in the last row and a chain of frames composes left to right:
+/// an object's absolute location is its relative location times its parent frame's absolute
+/// location. The transpose of the native form is the standard (column-vector) form.
+///
+/// The default transform is the identity. transpose() and inverse() write into their argument
+/// and work when it is the object itself.
+class UX_EXPORT UXTran3D {
+public:
+    using Elements = std::array<double, 16>;
+    using Point = std::array<double, 3>;
+
+    /// \name Construction
+    /// @{
+    UXTran3D() noexcept;
+    explicit UXTran3D(Elements const& rowMajor) noexcept
+        : m_(rowMajor) {}
+
+    static UXTran3D translation(double x, double y, double z) noexcept;
+    /// Rotation by `radians` about the axis (x, y, z), counter-clockwise when the axis points at
+    /// the viewer. The axis need not be of unit length but must not be zero.
+    static UXTran3D rotation(double x, double y, double z, double radians) noexcept;
+    /// @}
+
+    /// \name Element access
+    /// @{
+    double operator()(int row, int column) const noexcept { return m_[index(row, column)]; }
+    double& operator()(int row, int column) noexcept { return m_[index(row, column)]; }
+    Elements const& elements() const noexcept { return m_; }
+    /// @}
+
+    /// \name Algebra
+    /// @{
+    /// Writes the transpose into `out` and returns `out`.
+    UXTran3D& transpose(UXTran3D& out) const noexcept;
+    /// Writes the inverse into `out` and returns `out`; throws std::domain_error, leaving `out`
+    /// as it was, when the transform is singular.
+    UXTran3D& inverse(UXTran3D& out) const;
+    /// The matrix product a·b: first a, then b.
+    friend UX_EXPORT UXTran3D operator*(UXTran3D const& a, UXTran3D const& b) noexcept;
+    /// The image of point p.
+    Point apply(Point const& p) const noexcept;
+    /// @}
+
+    /// \name Comparison
+    /// @{
+    /// True when the last column is (0, 0, 0, 1): the transform is affine.
+    bool isAffine() const noexcept;
+    /// True when no element differs from `other`'s by more than `tolerance`.
+    bool isApprox(UXTran3D const& other, double tolerance = 1e-9) const noexcept;
+    friend bool operator==(UXTran3D const&, UXTran3D const&) = default;
+    /// @}
+
+private:
+    static constexpr int index(int row, int column) noexcept { return 4 * row + column; }
+
+    Elements m_;
+};

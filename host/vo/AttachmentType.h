@@ -1,0 +1,13 @@
+// AttachmentType: how a world object is attached to its attachment parent.
+#pragma once
+
+/// The attachment types of the world-object library. Attaching records the type in the child
+/// (VoObj::attachmentType); the child keeps it when its parent goes, so that a re-attachment
+/// restores it.
+enum class AttachmentType : int {
+    none = 0,    ///< never attached
+    fixed = 1,   ///< rigidly fixed to the parent
+    hinged = 2,  ///< turns about an axis of the parent
+    sliding = 3, ///< moves along an axis of the parent
+    resting = 4, ///< rests on the parent, held by gravity
+};

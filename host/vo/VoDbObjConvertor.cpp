@@ -1,0 +1,3 @@
+#include "VoDbObjConvertor.h"
+
+VoDbObjConvertor::~VoDbObjConvertor() = default;

@@ -1,0 +1,3 @@
+#include "VoExternRef.h"
+
+VoExternRef::~VoExternRef() = default;

@@ -1,0 +1,201 @@
+#include "VoObj.h"
+
+#include "VoCollection.h"
+#include "VoLogicalCollection.h"
+#include "VoObjLocationUpdatesCache.h"
+#include "VoObjectsList.h"
+#include "VoScope.h"
+
+#include <stdexcept>
+
+namespace {
+
+char const* kindName(int kind) noexcept {
+    switch (static_cast<VoObjKind>(kind)) {
+    case VoObjKind::part:
+        return "part";
+    case VoObjKind::collection:
+        return "collection";
+    case VoObjKind::scope:
+        return "scope";
+    case VoObjKind::logicalCollection:
+        return "logical collection";
+    case VoObjKind::component:
+        return "component";
+    }
+    return "world object";
+}
+
+// True when `target` lies on the chain of primary parents that starts at `from` under `type`.
+bool chainReaches(VoObj const* from, VoObj const& target, VoObjLocator::PrimaryLocaorType type) {
+    for (VoObj const* frame = from; frame != nullptr;
+         frame = VoObjLocator::primaryParentUnder(*frame, type)) {
+        if (frame == &target) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+VoObj::VoObj(int kind)
+    : locator(*this)
+    , kind_(kind) {}
+
+VoObj::~VoObj() {
+    while (firstChild_ != nullptr) {
+        VoObj& child = *firstChild_;
+        unlinkChild(child);
+        child.attachmentParentRef.obj_ = nullptr;
+    }
+    if (VoObj* const attachedTo = attachmentParentRef.obj_) {
+        attachedTo->unlinkChild(*this);
+    }
+    if (parent != nullptr) {
+        static_cast<VoCollection*>(parent)->unlinkMember(*this);
+    }
+    for (VoLogicalCollection* const collection : logicalParents) {
+        collection->children_.removeAll(this);
+    }
+    VoObjLocationUpdatesCache::forget(*this);
+}
+
+int VoObj::objKind() const {
+    return kind_;
+}
+
+void VoObj::getApiType(ApiObjType& type) const {
+    int const kind = objKind();
+    type = ApiObjType(kind, kindName(kind));
+}
+
+bool VoObj::isScope() const {
+    return false;
+}
+
+bool VoObj::isLogicalRoot() {
+    return logicalParents.isEmpty();
+}
+
+UXAutoPtr<VoObjCreationStatus> VoObj::initFromCreationData(VoObjCreationData const& data,
+                                                           DbObj* /*owner*/) {
+    bool invertible = data.location.isAffine();
+    if (invertible) {
+        try {
+            UXTran3D inverse;
+            data.location.inverse(inverse);
+        } catch (std::domain_error const&) {
+            invertible = false;
+        }
+    }
+    if (!invertible) {
+        return UXAutoPtr<VoObjCreationStatus>(
+            new VoObjCreationStatus(false, "the location is not an invertible affine transform"));
+    }
+    relLoc = data.location;
+    return UXAutoPtr<VoObjCreationStatus>(new VoObjCreationStatus(true));
+}
+
+VoScope* VoObj::scope() noexcept {
+    return const_cast<VoScope*>(std::as_const(*this).scope());
+}
+
+VoScope const* VoObj::scope() const noexcept {
+    for (VoObj const* holder = parent; holder != nullptr; holder = holder->parent) {
+        if (holder->isScope()) {
+            return static_cast<VoScope const*>(holder);
+        }
+    }
+    return nullptr;
+}
+
+void VoObj::getAttachedChildren(VoObjectsList& list) const {
+    for (VoObj* child = firstChild_; child != nullptr; child = child->nextSibling_) {
+        list.insertObject(child);
+    }
+}
+
+void VoObj::getAttachedSubtree(VoObjectsList& list) const {
+    VoObj* node = firstChild_;
+    while (node != nullptr) {
+        list.insertObject(node);
+        if (node->firstChild_ != nullptr) {
+            node = node->firstChild_;
+            continue;
+        }
+        while (node != this && node->nextSibling_ == nullptr) {
+            node = node->attachmentParentRef.obj_;
+        }
+        node = node == this ? nullptr : node->nextSibling_;
+    }
+}
+
+void VoObj::attachTo(VoObj* newParent, AttachmentType type) {
+    setAttachmentParent(newParent);
+    attachmentType = newParent != nullptr ? type : AttachmentType::none;
+    VoObjLocationUpdatesCache::noteMoved(*this);
+}
+
+void VoObj::addLogicalParent(VoLogicalCollection* collection) {
+    collection->addChild(this);
+}
+
+void VoObj::getAbsLoc(UXTran3D& out) const {
+    locator.getAbsLoc(out);
+}
+
+void VoObj::getRelLocToObj(VoObj const& other, UXTran3D& out) const {
+    if (&other == this) {
+        out = UXTran3D();
+        return;
+    }
+    UXTran3D mine;
+    getAbsLoc(mine);
+    UXTran3D theirs;
+    other.getAbsLoc(theirs);
+    theirs.inverse(theirs);
+    out = mine * theirs;
+}
+
+void VoObj::place(UXTran3D const& relative) {
+    relLoc = relative;
+    VoObjLocationUpdatesCache::noteMoved(*this);
+}
+
+void VoObj::setAttachmentParent(VoObj* newParent) {
+    VoObj* const oldParent = attachmentParentRef.obj_;
+    if (newParent == oldParent) {
+        return;
+    }
+    checkAcyclic(*this, newParent, parent);
+    if (oldParent != nullptr) {
+        oldParent->unlinkChild(*this);
+    }
+    attachmentParentRef.obj_ = newParent;
+    if (newParent == nullptr) {
+        return;
+    }
+    prevSibling_ = newParent->lastChild_;
+    (prevSibling_ != nullptr ? prevSibling_->nextSibling_ : newParent->firstChild_) = this;
+    newParent->lastChild_ = this;
+}
+
+void VoObj::checkAcyclic(VoObj const& obj, VoObj const* attachedTo, VoObj const* heldBy) {
+    for (auto const type : {VoObjLocator::hierarchy, VoObjLocator::attachment}) {
+        VoObj const* const frame =
+            type == VoObjLocator::attachment && attachedTo != nullptr ? attachedTo : heldBy;
+        if (chainReaches(frame, obj, type)) {
+            throw std::invalid_argument("VoObj: the link would make the object its own ancestor");
+        }
+    }
+}
+
+void VoObj::unlinkChild(VoObj& child) noexcept {
+    (child.prevSibling_ != nullptr ? child.prevSibling_->nextSibling_ : firstChild_) =
+        child.nextSibling_;
+    (child.nextSibling_ != nullptr ? child.nextSibling_->prevSibling_ : lastChild_) =
+        child.prevSibling_;
+    child.prevSibling_ = nullptr;
+    child.nextSibling_ = nullptr;
+}

@@ -1,0 +1,135 @@
+// VoObj: a world object, the world-object library's unit of placement and structure.
+#pragma once
+
+#include "ApiObjType.h"
+#include "AttachmentType.h"
+#include "RWClassicTValOrderedVector.h"
+#include "UXAutoPtr.h"
+#include "UXTran3D.h"
+#include "VoExport.h"
+#include "VoObjCreationData.h"
+#include "VoObjCreationStatus.h"
+#include "VoObjKind.h"
+#include "VoObjLazyEvaluation.h"
+#include "VoObjLocator.h"
+
+class DbObj;
+class VoExternRef;
+class VoLogicalCollection;
+class VoObjectsList;
+class VoScope;
+
+/// A world object. Three relations give it parents, each kept consistent on both sides:
+///   - its collection: `parent`, the VoCollection that holds it (VoCollection::addNode). Its
+///     scope is the nearest scope among the collections above it;
+///   - its attachment parent: `attachmentParentRef`, the object it is attached to (attachTo),
+///     with `attachmentType`; the attached children form a tree;
+///   - its logical collections: `logicalParents`, the VoLogicalCollections it belongs to,
+///     any number of them.
+/// Its primary parent, the frame of its relative location `relLoc`, is one of the first two,
+/// as VoObjLocator says. The library refuses any link that would make an object its own
+/// ancestor.
+///
+/// Destroying a world object unlinks it everywhere: its attached children become roots, the
+/// objects of a collection are left in none, and no collection, child or logical collection
+/// keeps a pointer to it. Its external reference is not touched: whoever set it owns it.
+///
+/// The data members are the library's published layout and are read directly; of them, host
+/// code writes only `externRef` and `relLoc`. The library keeps the others in step.
+class VO_EXPORT VoObj {
+public:
+    explicit VoObj(int kind = static_cast<int>(VoObjKind::part));
+    VoObj(VoObj const&) = delete;
+    VoObj& operator=(VoObj const&) = delete;
+
+    /// \name Virtual operations, in the library's table order
+    /// @{
+    virtual ~VoObj();
+    /// The kind code; 6 for a component (VoObjKind).
+    virtual int objKind() const;
+    /// Writes the kind code and its name into `type`.
+    virtual void getApiType(ApiObjType& type) const;
+    /// True for a scope; only VoScope and classes derived from it answer true, and the
+    /// library uses such an object as a VoScope.
+    virtual bool isScope() const;
+    /// True when the object belongs to no logical collection.
+    virtual bool isLogicalRoot();
+    /// Initialises a new object for the database object `owner` from `data`: the library's own
+    /// kinds take `data.location` as their relative location, and fail, changing nothing, when
+    /// it is not an invertible affine transform. The status is always there and owned.
+    virtual UXAutoPtr<VoObjCreationStatus> initFromCreationData(VoObjCreationData const& data,
+                                                                DbObj* owner);
+    /// @}
+
+    /// \name Structure
+    /// @{
+    /// The nearest scope among the collections above the object, or null.
+    VoScope* scope() noexcept;
+    VoScope const* scope() const noexcept;
+    /// True when the object is attached to nothing.
+    bool isRoot() const noexcept { return attachmentParentRef.objPointer() == nullptr; }
+    /// Appends the directly attached children to `list`, in the order they were attached.
+    void getAttachedChildren(VoObjectsList& list) const;
+    /// Appends the attached subtree to `list`, depth first, parents before their children,
+    /// siblings in attachment order; the object itself is not included.
+    void getAttachedSubtree(VoObjectsList& list) const;
+    /// Attaches the object to `parent` (detaches it for null) as `type`; the object joins the
+    /// end of the parent's children. Throws std::invalid_argument for a link that closes a
+    /// cycle.
+    void attachTo(VoObj* parent, AttachmentType type);
+    /// Makes the object a member of `collection`, which then holds it too; nothing when it is
+    /// one already.
+    void addLogicalParent(VoLogicalCollection* collection);
+    /// @}
+
+    /// \name Placement
+    /// @{
+    /// Writes the absolute location into `out` (VoObjLocator::getAbsLoc).
+    void getAbsLoc(UXTran3D& out) const;
+    /// Writes into `out` the object's location in the frame of `other`: its absolute location
+    /// times the inverse of `other`'s; the identity for the object itself.
+    void getRelLocToObj(VoObj const& other, UXTran3D& out) const;
+    /// Sets the relative location and tells the location-updates cache.
+    void place(UXTran3D const& relative);
+    /// @}
+
+    /// \name Published layout
+    /// @{
+    /// The database object the world object stands for; null when it names none. Not owned.
+    VoExternRef* externRef = nullptr;
+    /// The collection that holds the object, or null. Set by VoCollection only.
+    VoObj* parent = nullptr;
+    /// The attachment parent.
+    VoObjLazyEvaluation attachmentParentRef;
+    VoObjLocator locator;
+    /// The placement relative to the primary parent.
+    UXTran3D relLoc;
+    /// How the object is, or was last, attached.
+    AttachmentType attachmentType = AttachmentType::none;
+    /// The logical collections the object belongs to, in the order it joined them.
+    RWClassicTValOrderedVector<VoLogicalCollection*> logicalParents;
+    /// @}
+
+private:
+    friend class KaWmObjAspect; // re-attaches the children of a world object it re-creates
+    friend class VoCollection;
+    friend class VoLogicalCollection;
+
+    /// Re-links the object under attachment parent `newParent`, keeping its attachment type;
+    /// throws std::invalid_argument for a link that closes a cycle.
+    void setAttachmentParent(VoObj* newParent);
+    /// Throws std::invalid_argument when giving `obj` these parents would make it its own
+    /// primary ancestor under either locator type.
+    static void checkAcyclic(VoObj const& obj, VoObj const* attachedTo, VoObj const* heldBy);
+    void unlinkChild(VoObj& child) noexcept;
+
+    int kind_;
+    // The attached children, a doubly linked list threaded through the children.
+    VoObj* firstChild_ = nullptr;
+    VoObj* lastChild_ = nullptr;
+    VoObj* prevSibling_ = nullptr;
+    VoObj* nextSibling_ = nullptr;
+    // The members of the collection `parent`, threaded the same way.
+    VoObj* prevMember_ = nullptr;
+    VoObj* nextMember_ = nullptr;
+};

@@ -1,0 +1,33 @@
+// VoObjLocationUpdatesCache: the world objects whose location changed since they were last
+// collected.
+#pragma once
+
+#include "VoExport.h"
+
+#include <unordered_set>
+#include <vector>
+
+class VoObj;
+
+extern "C" void kaWmInit();
+
+/// Collects the world objects that the library's own operations moved (VoObj::place,
+/// VoObj::attachTo, VoCollection::addNode and removeNode), so that a host can redraw or
+/// recompute what depends on them. It collects nothing until it is initialised at start-up;
+/// a direct assignment to VoObj::relLoc is not seen. A destroyed object is forgotten.
+class VO_EXPORT VoObjLocationUpdatesCache {
+public:
+    VoObjLocationUpdatesCache() = delete;
+
+    static bool isInitialized() noexcept;
+    /// Records that `obj` moved.
+    static void noteMoved(VoObj& obj);
+    /// Forgets `obj`, which is being destroyed.
+    static void forget(VoObj& obj) noexcept;
+    /// The objects moved since the last call, in no particular order; the cache is emptied.
+    static std::vector<VoObj*> takeUpdates();
+
+private:
+    friend void ::kaWmInit();
+    static void initialize();
+};

@@ -1,0 +1,45 @@
+// VoObjLocator: the part of a world object that places it in the world.
+#pragma once
+
+#include "UXTran3D.h"
+#include "VoExport.h"
+
+class VoObj;
+
+extern "C" void kaWmInit();
+
+/// Computes where its world object lies. A world object's relative location (VoObj::relLoc) is
+/// its placement in the frame of its primary parent; its absolute location is the relative
+/// location times the primary parent's absolute location, up to an object without primary
+/// parent, which lies in the world frame.
+///
+/// Which of the object's parents is the primary parent depends on the process-wide locator
+/// type, chosen at start-up:
+///   - `hierarchy` (the library's default): the collection that holds the object (VoObj::parent);
+///   - `attachment`: the object's attachment parent when it is attached, else the collection
+///     that holds it.
+/// The library refuses links that would close a cycle of primary parents under either type.
+class VO_EXPORT VoObjLocator {
+public:
+    enum PrimaryLocaorType : int { hierarchy = 0, attachment = 1 };
+
+    explicit VoObjLocator(VoObj& owner) noexcept
+        : owner_(owner) {}
+    VoObjLocator(VoObjLocator const&) = delete;
+    VoObjLocator& operator=(VoObjLocator const&) = delete;
+
+    /// The frame of the owner's relative location, or null for the world frame.
+    VoObj* primaryParent() const noexcept;
+    /// Writes the owner's absolute location into `out`; walks the chain of primary parents.
+    void getAbsLoc(UXTran3D& out) const;
+
+    static PrimaryLocaorType primaryLocatorType() noexcept { return primaryLocaorType_; }
+    /// The primary parent that `obj` has under locator type `type`.
+    static VoObj* primaryParentUnder(VoObj const& obj, PrimaryLocaorType type) noexcept;
+
+private:
+    friend void ::kaWmInit();
+    static PrimaryLocaorType primaryLocaorType_;
+
+    VoObj& owner_;
+};

@@ -1,0 +1,10 @@
+#include "VoScope.h"
+
+VoScope::VoScope(int kind)
+    : VoCollection(kind) {}
+
+VoScope::~VoScope() = default;
+
+bool VoScope::isScope() const {
+    return true;
+}
