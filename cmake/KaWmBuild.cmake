@@ -15,21 +15,28 @@ endfunction()
 #     EXPORT_MACRO <MACRO>
 #     OUTPUT_NAME <name>        file name of the library, without lib and .so
 #     SOURCES <file>...
+#     [INCLUDE_DIRS <dir>...]   public include directories; the current source folder by default
 #     [PUBLIC_DEPS <target>...] [PRIVATE_DEPS <target>...])
 #
-# A shared library with hidden visibility by default, a generated export header, the sources'
-# folder as its public include directory and the project's version as VERSION and SOVERSION.
+# A shared library with hidden visibility by default, a generated export header, public include
+# directories and the project's version as VERSION and SOVERSION.
 function(kawm_add_shared_library target)
     cmake_parse_arguments(ARG "" "EXPORT_PREFIX;EXPORT_MACRO;OUTPUT_NAME"
-                          "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+                          "SOURCES;INCLUDE_DIRS;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+    if(NOT ARG_INCLUDE_DIRS)
+        set(ARG_INCLUDE_DIRS .)
+    endif()
     add_library(${target} SHARED ${ARG_SOURCES})
     add_library(KaWm::${target} ALIAS ${target})
     set(export_header ${CMAKE_CURRENT_BINARY_DIR}/include/${ARG_EXPORT_PREFIX}Export.h)
     generate_export_header(${target}
         BASE_NAME ${ARG_EXPORT_MACRO}
         EXPORT_FILE_NAME ${export_header})
+    foreach(dir IN LISTS ARG_INCLUDE_DIRS)
+        cmake_path(ABSOLUTE_PATH dir BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+        target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${dir}>)
+    endforeach()
     target_include_directories(${target} PUBLIC
-        $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>
         $<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/include>
         $<INSTALL_INTERFACE:${KAWM_INSTALL_INCLUDEDIR}>)
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})

@@ -7,10 +7,11 @@
 
 #include <utility>
 
-/// The one door to the world-object operations of an object aspect, which the aspect keeps
-/// private and opens to this class alone: hosts create, re-create, hand over and remove the
-/// world object that an aspect owns through it. The aspect's class is a template parameter,
-/// so that this library does not depend on the libraries that define aspects.
+/// The one door to the private operations of the aspects that give model objects their world
+/// objects: hosts create, re-create, hand over and remove the world object that an object
+/// aspect owns, and clear a prototype aspect's old prototype, through it. The aspect's class is
+/// a template parameter, so that this library does not depend on the libraries that define
+/// aspects.
 class VoObjBinder {
 public:
     VoObjBinder() = delete;
@@ -44,5 +45,12 @@ public:
     template <class Aspect>
     static auto const& externRef(Aspect const& aspect) {
         return aspect.voExternRef();
+    }
+
+    /// Clears the old prototype of a prototype aspect.
+    template <class Aspect>
+    static void resetOldPrototype(Aspect& aspect)
+    {
+        aspect.resetWmOldProto();
     }
 };

@@ -1,0 +1,36 @@
+// KaWmProtoAspect: the module's prototype aspect.
+#pragma once
+
+#include "DbObjAspect.h"
+#include "KaWmExport.h"
+
+#include <cstdint>
+
+/// The second aspect kind of the module, made by the aspect factory under allocator id 11. It
+/// shares aspect type 0 with the object aspect and is told apart by its secondary type, 11, so
+/// an object whose aspect of type 0 is a prototype aspect has no object aspect. Everything else
+/// it inherits unchanged from DbObjAspect, the stream operations included: it adds nothing to
+/// what the database writes.
+class KAWM_EXPORT KaWmProtoAspect : public DbObjAspect {
+public:
+    static constexpr Type aspectType = 0;
+    static constexpr SecondaryType aspectSecondaryType = 11;
+    /// The allocator id the kind is registered under: its secondary type.
+    static constexpr long allocatorId = aspectSecondaryType;
+
+    KaWmProtoAspect() noexcept;
+    KaWmProtoAspect(KaWmProtoAspect const&) = delete;
+    KaWmProtoAspect& operator=(KaWmProtoAspect const&) = delete;
+    ~KaWmProtoAspect() override;
+
+    Type type() const override;
+    SecondaryType secondaryType() const override;
+
+    /// The old prototype, for the host's prototype bookkeeping; zero means none. It owns
+    /// nothing. The aspect only ever clears it.
+    std::uint64_t wmOldProto = 0;
+
+private:
+    friend class VoObjBinder;
+    void resetWmOldProto() noexcept;
+};

@@ -1,0 +1,153 @@
+// The object aspect's structure queries: attachment hierarchy, scope, entities, roots.
+#include "KaWmObjAspect.h"
+
+#include "ApiId.h"
+#include "DbDomain.h"
+#include "DbIterator.h"
+#include "KaDbObj.h"
+#include "KaObj.h"
+#include "KaWmAspectLookup.h"
+#include "KaWmTranslation.h"
+#include "VoExternRef.h"
+#include "VoObj.h"
+#include "VoObjLink.h"
+#include "VoObjectsList.h"
+#include "VoScope.h"
+
+#include <type_traits>
+
+namespace {
+
+// The model object of the scope of `obj` (a VoObj or a VoObj const), or null.
+template <class Obj>
+auto modelObjectOfScope(Obj* obj)
+{
+    using Result = std::conditional_t<std::is_const_v<Obj>, KaObj const*, KaObj*>;
+    if (obj == nullptr) {
+        return Result();
+    }
+    auto* const scope = obj->scope();
+    if (scope == nullptr || scope->externRef == nullptr) {
+        return Result();
+    }
+    ApiId id;
+    scope->externRef->getApiId(id);
+    return static_cast<Result>(dbObj(id));
+}
+
+// Identifiers are gathered in a vector that starts with room for this many.
+constexpr std::size_t initialIdCapacity = 64;
+
+} // namespace
+
+KaObj* KaWmObjAspect::attachmentParent()
+{
+    return voObj_ == nullptr ? nullptr : voObjToNonConstKaObj(voObj_->attachmentParentRef.get());
+}
+
+KaObj const* KaWmObjAspect::attachmentParent() const
+{
+    VoObj const* const obj = voObj();
+    return obj == nullptr ? nullptr : voObjToConstKaObj(obj->attachmentParentRef.objPointer());
+}
+
+void KaWmObjAspect::getAttachedChildren(RWClassicTValOrderedVector<KaObj*>& out) const
+{
+    out.clear();
+    if (voObj_ == nullptr) {
+        return;
+    }
+    VoObjectsList children;
+    voObj_->getAttachedChildren(children);
+    voObjListToKaObjList(children, out);
+}
+
+void KaWmObjAspect::getAttachedChildrenByType(RWClassicTValOrderedVector<KaObj*>& out,
+                                              AttachmentType type) const
+{
+    out.clear();
+    if (voObj_ == nullptr) {
+        return;
+    }
+    VoObjectsList children;
+    VoObjectsList matches;
+    voObj_->getAttachedChildren(children);
+    for (RWIsvSlink const* link = children.objects.firstLink(); link != nullptr;
+         link = link->next()) {
+        VoObj* const child = static_cast<VoObjLink const*>(link)->obj;
+        if (child->attachmentType == type) {
+            matches.insertObject(child);
+        }
+    }
+    voObjListToKaObjList(matches, out);
+}
+
+void KaWmObjAspect::getAttachedDescendants(RWClassicTValOrderedVector<KaObj*>& out) const
+{
+    out.clear();
+    if (voObj_ == nullptr) {
+        return;
+    }
+    VoObjectsList subtree;
+    voObj_->getAttachedSubtree(subtree);
+    voObjListToKaObjList(subtree, out);
+}
+
+bool KaWmObjAspect::listEntities(RWClassicTValOrderedVector<KaObj*>& out) const
+{
+    if (!isScope()) {
+        return false;
+    }
+    out.clear();
+    DbDomain const& domain = *owner->domain;
+    // No more entries than nodes: the walk never grows the output.
+    out.resize(domain.numOfNodes());
+    UXAutoPtr<DbIterator> const nodes(domain.createIterator(nullptr));
+    while (nodes->next()) {
+        DbNode* const node = nodes->current();
+        if (node->isExcluded()) {
+            continue;
+        }
+        // The nodes of a domain that are not excluded are database objects.
+        KaWmObjAspect const* const aspect = kaWmObjAspectOf(*static_cast<DbObj const*>(node));
+        if (aspect != nullptr && aspect->scope() == owner) {
+            out.insert(static_cast<KaObj*>(node));
+        }
+    }
+    return true;
+}
+
+KaObj* KaWmObjAspect::scope()
+{
+    return modelObjectOfScope(voObj());
+}
+
+KaObj const* KaWmObjAspect::scope() const
+{
+    return modelObjectOfScope(voObj());
+}
+
+bool KaWmObjAspect::isRoot() const
+{
+    return voObj_ != nullptr && voObj_->isRoot();
+}
+
+bool KaWmObjAspect::isLogicalRoot() const
+{
+    return voObj_ != nullptr && voObj_->isLogicalRoot();
+}
+
+bool KaWmObjAspect::isScope() const
+{
+    return voObj_ != nullptr && voObj_->isScope();
+}
+
+void KaWmObjAspect::voObjListToKaObjList(VoObjectsList const& list,
+                                         RWClassicTValOrderedVector<KaObj*>& out) const
+{
+    RWClassicTValOrderedVector<ApiId> ids(initialIdCapacity);
+    list.objVector(ids);
+    for (std::size_t i = 0; i < ids.entries(); ++i) {
+        out.insert(static_cast<KaObj*>(dbObj(ids(i))));
+    }
+}

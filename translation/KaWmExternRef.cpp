@@ -1,0 +1,105 @@
+#include "KaWmExternRef.h"
+
+#include "ApiIdList.h"
+#include "DbDomain.h"
+#include "KaObj.h"
+#include "KaWmAspectLookup.h"
+#include "KaWmObjAspect.h"
+#include "KhKeyHandle.h"
+#include "VoObj.h"
+
+#include <utility>
+
+KaWmExternRef::KaWmExternRef() noexcept = default;
+
+KaWmExternRef::KaWmExternRef(KaWmExternRef const& other) noexcept
+    : VoExternRef(other), aspect_(other.aspect_)
+{
+}
+
+KaWmExternRef& KaWmExternRef::operator=(KaWmExternRef const& other) noexcept
+{
+    VoExternRef::operator=(other);
+    aspect_ = other.aspect_;
+    return *this;
+}
+
+KaWmExternRef::~KaWmExternRef() = default;
+
+KaObj* KaWmExternRef::kaObj() noexcept
+{
+    return const_cast<KaObj*>(std::as_const(*this).kaObj());
+}
+
+KaObj const* KaWmExternRef::kaObj() const noexcept
+{
+    // Object aspects are carried by model objects only.
+    return static_cast<KaObj const*>(aspect_->owner);
+}
+
+ApiKey KaWmExternRef::key() const
+{
+    return kaObj()->key;
+}
+
+ApiKey KaWmExternRef::keyInDomain() const
+{
+    return key().subKey(kaObj()->domain->key);
+}
+
+void KaWmExternRef::getApiId(ApiId& id) const
+{
+    id.setNode(kaObj());
+}
+
+VoObj* KaWmExternRef::getOtherObjFromHandle(KhKeyHandle& handle) const
+{
+    if (handle.targetKey.isNull()) {
+        return nullptr;
+    }
+    DbObj* const target = handle.targetObj();
+    if (target == nullptr) {
+        return nullptr;
+    }
+    KaWmObjAspect* const aspect = kaWmObjAspectOf(*target);
+    return aspect != nullptr ? aspect->voObj() : nullptr;
+}
+
+bool KaWmExternRef::getOtherHandleFromObj(VoObj const* other, KhKeyHandle& handle) const
+{
+    ApiId ownId;
+    ApiId otherId;
+    getApiId(ownId);
+    if (other == nullptr || other->externRef == nullptr) {
+        return false;
+    }
+    other->externRef->getApiId(otherId);
+    if (ownId == otherId) {
+        return false;
+    }
+
+    ApiIdList ids(ownId);
+    ids.addId(otherId);
+    ApiKey commonKey;
+    ids.getCommonKey(commonKey);
+
+    // The handle is built on the domain that holds both objects, found from the root domain.
+    DbDomain const* domain = kaObj()->rootDomain();
+    if (commonKey.length() != 0) {
+        domain = dynamic_cast<DbDomain const*>(domain->domainKeyToNode(commonKey));
+        if (domain == nullptr) {
+            return false;
+        }
+    }
+    KhKeyHandle made(domain);
+    ApiKey targetKey;
+    otherId.getKey(targetKey);
+    made.setTarget(targetKey);
+    handle = made;
+    return true;
+}
+
+RWClassicWString const& KaWmExternRef::displayName() const
+{
+    return kaObj()->name;
+}

@@ -1,0 +1,23 @@
+// KaWmScopeFilter: the node filter that accepts the scope nodes of a domain.
+#pragma once
+
+#include "DbNodeFilter.h"
+#include "KaWmExport.h"
+
+class DbNode;
+
+/// Accepts exactly the nodes that are not excluded and whose object aspect holds a world object
+/// that is a scope. The filter has no state: every filter accepts the same nodes, and copies,
+/// moves and assignments concern the base part only.
+class KAWM_EXPORT KaWmScopeFilter : public DbNodeFilter {
+public:
+    KaWmScopeFilter() = default;
+    KaWmScopeFilter(KaWmScopeFilter const&) = default;
+    KaWmScopeFilter(KaWmScopeFilter&&) = default;
+    KaWmScopeFilter& operator=(KaWmScopeFilter const&) = default;
+    KaWmScopeFilter& operator=(KaWmScopeFilter&&) = default;
+    ~KaWmScopeFilter() override;
+
+    /// True when `node` is a scope node. Allocates nothing.
+    bool apply(DbNode const* node) const override;
+};
