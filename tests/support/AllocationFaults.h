@@ -1,0 +1,23 @@
+// AllocationFaults: replaces the global allocation functions of a test executable so that a test
+// can count allocations and make the n-th one fail.
+//
+// Link the object library kawm_allocation_faults into the executable; the replacement then
+// serves every allocation of the process. Single-threaded use only.
+#pragma once
+
+#include <cstddef>
+
+namespace allocation_faults {
+
+/// From now on, allocations are counted and the one after the next `n` throws std::bad_alloc.
+void failAfter(std::size_t n) noexcept;
+/// From now on, allocations are counted and none fails.
+void count() noexcept;
+/// Stops counting and failing.
+void disarm() noexcept;
+/// The allocations made since the last failAfter or count.
+std::size_t allocations() noexcept;
+/// Whether the armed failure has happened.
+bool failed() noexcept;
+
+} // namespace allocation_faults
