@@ -12,9 +12,8 @@
 /// else null. A const object is asked through the container's const lookup and gives a const
 /// aspect. Whether the aspect holds a world object is left to the caller.
 template <class Obj>
-    requires std::is_base_of_v<DbObj, std::remove_const_t<Obj>>
-auto kaWmObjAspectOf(Obj& obj)
-{
+requires std::is_base_of_v<DbObj, std::remove_const_t<Obj>>
+auto kaWmObjAspectOf(Obj& obj) {
     using Aspect = std::conditional_t<std::is_const_v<Obj>, KaWmObjAspect const, KaWmObjAspect>;
     auto* const aspect = obj.aspects.get(KaWmObjAspect::aspectType);
     if (aspect == nullptr || aspect->secondaryType() != KaWmObjAspect::aspectSecondaryType) {

@@ -3,28 +3,23 @@
 
 #include "VoObj.h"
 
-KaWmObjAspect::KaWmObjAspect() noexcept
-{
+KaWmObjAspect::KaWmObjAspect() noexcept {
     externRef_.setAspect(this);
 }
 
-KaWmObjAspect::~KaWmObjAspect()
-{
+KaWmObjAspect::~KaWmObjAspect() {
     removeVoObj();
 }
 
-DbObjAspect::Type KaWmObjAspect::type() const
-{
+DbObjAspect::Type KaWmObjAspect::type() const {
     return aspectType;
 }
 
-DbObjAspect::SecondaryType KaWmObjAspect::secondaryType() const
-{
+DbObjAspect::SecondaryType KaWmObjAspect::secondaryType() const {
     return aspectSecondaryType;
 }
 
-void KaWmObjAspect::setVoObj(UXAutoPtr<VoObj> obj)
-{
+void KaWmObjAspect::setVoObj(UXAutoPtr<VoObj> obj) {
     if (obj.get() != voObj_) {
         removeVoObj();
     }
@@ -34,8 +29,7 @@ void KaWmObjAspect::setVoObj(UXAutoPtr<VoObj> obj)
     }
 }
 
-void KaWmObjAspect::removeVoObj()
-{
+void KaWmObjAspect::removeVoObj() {
     VoObj* const doomed = voObj_;
     voObj_ = nullptr;
     delete doomed;

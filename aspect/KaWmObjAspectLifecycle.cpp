@@ -7,8 +7,7 @@
 #include "VoObjLink.h"
 #include "VoObjectsList.h"
 
-bool KaWmObjAspect::createVoObj(VoObjCreationData const& data)
-{
+bool KaWmObjAspect::createVoObj(VoObjCreationData const& data) {
     removeVoObj();
     voObj_ = VoObjFactory::the().create(data.objType);
     if (voObj_ == nullptr) {
@@ -26,8 +25,7 @@ bool KaWmObjAspect::createVoObj(VoObjCreationData const& data)
     return voObj_ != nullptr;
 }
 
-bool KaWmObjAspect::recreateVoObj(VoObjCreationData const& data)
-{
+bool KaWmObjAspect::recreateVoObj(VoObjCreationData const& data) {
     // What other objects hold of the old world object: neither list owns what it names.
     VoObjectsList children;
     if (voObj_ != nullptr) {

@@ -7,20 +7,17 @@
 
 namespace {
 
-bool isComponent(VoObj const* obj)
-{
+bool isComponent(VoObj const* obj) {
     return obj != nullptr && obj->objKind() == static_cast<int>(VoObjKind::component);
 }
 
 } // namespace
 
-bool KaWmObjAspect::isModified(DbDomain const& /*domain*/) const
-{
+bool KaWmObjAspect::isModified(DbDomain const& /*domain*/) const {
     return isComponent(voObj_);
 }
 
-bool KaWmObjAspect::isDbObjModified(DbDomain const& domain) const
-{
+bool KaWmObjAspect::isDbObjModified(DbDomain const& domain) const {
     if (!isComponent(voObj_)) {
         return false;
     }
@@ -28,21 +25,18 @@ bool KaWmObjAspect::isDbObjModified(DbDomain const& domain) const
     return owner->domain->domain == &domain;
 }
 
-void KaWmObjAspect::getApiType(ApiObjType& type) const
-{
+void KaWmObjAspect::getApiType(ApiObjType& type) const {
     if (voObj_ != nullptr) {
         voObj_->getApiType(type);
     }
 }
 
-bool KaWmObjAspect::isVisible() const noexcept
-{
+bool KaWmObjAspect::isVisible() const noexcept {
     return true;
 }
 
 void KaWmObjAspect::getColor(ApiGraColor& /*color*/) const noexcept {}
 
-RWClassicCString KaWmObjAspect::fullName() const
-{
+RWClassicCString KaWmObjAspect::fullName() const {
     return RWClassicCString("KaWmObjAspect::fullName() - call to a dummy method !!!");
 }

@@ -18,8 +18,7 @@ bool startupPending = true;
 
 } // namespace
 
-extern "C" void kaWmInit()
-{
+extern "C" void kaWmInit() {
     if (!startupPending) {
         return;
     }

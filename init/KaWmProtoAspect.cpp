@@ -2,22 +2,18 @@
 
 KaWmProtoAspect::KaWmProtoAspect() noexcept = default;
 
-KaWmProtoAspect::~KaWmProtoAspect()
-{
+KaWmProtoAspect::~KaWmProtoAspect() {
     resetWmOldProto();
 }
 
-DbObjAspect::Type KaWmProtoAspect::type() const
-{
+DbObjAspect::Type KaWmProtoAspect::type() const {
     return aspectType;
 }
 
-DbObjAspect::SecondaryType KaWmProtoAspect::secondaryType() const
-{
+DbObjAspect::SecondaryType KaWmProtoAspect::secondaryType() const {
     return aspectSecondaryType;
 }
 
-void KaWmProtoAspect::resetWmOldProto() noexcept
-{
+void KaWmProtoAspect::resetWmOldProto() noexcept {
     wmOldProto = 0;
 }

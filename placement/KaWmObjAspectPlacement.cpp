@@ -10,8 +10,7 @@ namespace {
 
 // Each writer answers whether it wrote `out`; it writes nothing when a world object is missing.
 
-bool writeAbsLoc(VoObj const* obj, UXTran3D& out)
-{
+bool writeAbsLoc(VoObj const* obj, UXTran3D& out) {
     if (obj == nullptr) {
         return false;
     }
@@ -19,8 +18,7 @@ bool writeAbsLoc(VoObj const* obj, UXTran3D& out)
     return true;
 }
 
-bool writeRelLoc(VoObj const* obj, UXTran3D& out)
-{
+bool writeRelLoc(VoObj const* obj, UXTran3D& out) {
     if (obj == nullptr) {
         return false;
     }
@@ -28,8 +26,7 @@ bool writeRelLoc(VoObj const* obj, UXTran3D& out)
     return true;
 }
 
-bool writeRelLocToObj(VoObj const* obj, KaObj const& other, UXTran3D& out)
-{
+bool writeRelLocToObj(VoObj const* obj, KaObj const& other, UXTran3D& out) {
     KaWmObjAspect const* const otherAspect = kaWmObjAspectOf(other);
     VoObj const* const otherObj = otherAspect != nullptr ? otherAspect->voObj() : nullptr;
     if (obj == nullptr || otherObj == nullptr) {
@@ -39,8 +36,7 @@ bool writeRelLocToObj(VoObj const* obj, KaObj const& other, UXTran3D& out)
     return true;
 }
 
-void toStandardForm(bool written, UXTran3D& out) noexcept
-{
+void toStandardForm(bool written, UXTran3D& out) noexcept {
     if (written) {
         out.transpose(out);
     }
@@ -48,42 +44,34 @@ void toStandardForm(bool written, UXTran3D& out) noexcept
 
 } // namespace
 
-void KaWmObjAspect::getAbsLoc(UXTran3D& out) const
-{
+void KaWmObjAspect::getAbsLoc(UXTran3D& out) const {
     writeAbsLoc(voObj_, out);
 }
 
-void KaWmObjAspect::getAbsLocInStandardForm(UXTran3D& out) const
-{
+void KaWmObjAspect::getAbsLocInStandardForm(UXTran3D& out) const {
     toStandardForm(writeAbsLoc(voObj_, out), out);
 }
 
-void KaWmObjAspect::getRelLoc(UXTran3D& out) const
-{
+void KaWmObjAspect::getRelLoc(UXTran3D& out) const {
     writeRelLoc(voObj_, out);
 }
 
-void KaWmObjAspect::getRelLocInStandardForm(UXTran3D& out) const
-{
+void KaWmObjAspect::getRelLocInStandardForm(UXTran3D& out) const {
     toStandardForm(writeRelLoc(voObj_, out), out);
 }
 
-void KaWmObjAspect::getRelLocToPrimary(UXTran3D& out) const
-{
+void KaWmObjAspect::getRelLocToPrimary(UXTran3D& out) const {
     writeRelLoc(voObj_, out);
 }
 
-void KaWmObjAspect::getRelLocToPrimaryInStandardForm(UXTran3D& out) const
-{
+void KaWmObjAspect::getRelLocToPrimaryInStandardForm(UXTran3D& out) const {
     toStandardForm(writeRelLoc(voObj_, out), out);
 }
 
-void KaWmObjAspect::relLocToObj(KaObj const& other, UXTran3D& out) const
-{
+void KaWmObjAspect::relLocToObj(KaObj const& other, UXTran3D& out) const {
     writeRelLocToObj(voObj_, other, out);
 }
 
-void KaWmObjAspect::getRelLocToObjInStandardForm(KaObj const& other, UXTran3D& out) const
-{
+void KaWmObjAspect::getRelLocToObjInStandardForm(KaObj const& other, UXTran3D& out) const {
     toStandardForm(writeRelLocToObj(voObj_, other, out), out);
 }

@@ -10,15 +10,13 @@
 
 namespace {
 
-bool isComponent(VoObj const& obj)
-{
+bool isComponent(VoObj const& obj) {
     return obj.objKind() == static_cast<int>(VoObjKind::component);
 }
 
 } // namespace
 
-bool kaWmComponentIsSubComponent(VoObj const* obj, bool& isSub)
-{
+bool kaWmComponentIsSubComponent(VoObj const* obj, bool& isSub) {
     isSub = false;
     if (obj == nullptr || !isComponent(*obj)) {
         return true;
@@ -28,8 +26,7 @@ bool kaWmComponentIsSubComponent(VoObj const* obj, bool& isSub)
     return true;
 }
 
-bool kaWmComponentIsSuperComponent(VoObj const* obj, bool& isSuper)
-{
+bool kaWmComponentIsSuperComponent(VoObj const* obj, bool& isSuper) {
     isSuper = false;
     if (obj == nullptr || !obj->isScope()) {
         return true;
@@ -40,8 +37,7 @@ bool kaWmComponentIsSuperComponent(VoObj const* obj, bool& isSuper)
     // The list links forward only: copy it once so that it can be examined backwards.
     std::vector<VoObj const*> copy;
     copy.reserve(nodes.entries());
-    for (RWIsvSlink const* link = nodes.objects.firstLink(); link != nullptr;
-         link = link->next()) {
+    for (RWIsvSlink const* link = nodes.objects.firstLink(); link != nullptr; link = link->next()) {
         copy.push_back(static_cast<VoObjLink const*>(link)->obj);
     }
     for (auto node = copy.rbegin(); node != copy.rend(); ++node) {

@@ -20,8 +20,7 @@ namespace {
 
 // The model object of the scope of `obj` (a VoObj or a VoObj const), or null.
 template <class Obj>
-auto modelObjectOfScope(Obj* obj)
-{
+auto modelObjectOfScope(Obj* obj) {
     using Result = std::conditional_t<std::is_const_v<Obj>, KaObj const*, KaObj*>;
     if (obj == nullptr) {
         return Result();
@@ -40,19 +39,16 @@ constexpr std::size_t initialIdCapacity = 64;
 
 } // namespace
 
-KaObj* KaWmObjAspect::attachmentParent()
-{
+KaObj* KaWmObjAspect::attachmentParent() {
     return voObj_ == nullptr ? nullptr : voObjToNonConstKaObj(voObj_->attachmentParentRef.get());
 }
 
-KaObj const* KaWmObjAspect::attachmentParent() const
-{
+KaObj const* KaWmObjAspect::attachmentParent() const {
     VoObj const* const obj = voObj();
     return obj == nullptr ? nullptr : voObjToConstKaObj(obj->attachmentParentRef.objPointer());
 }
 
-void KaWmObjAspect::getAttachedChildren(RWClassicTValOrderedVector<KaObj*>& out) const
-{
+void KaWmObjAspect::getAttachedChildren(RWClassicTValOrderedVector<KaObj*>& out) const {
     out.clear();
     if (voObj_ == nullptr) {
         return;
@@ -63,8 +59,7 @@ void KaWmObjAspect::getAttachedChildren(RWClassicTValOrderedVector<KaObj*>& out)
 }
 
 void KaWmObjAspect::getAttachedChildrenByType(RWClassicTValOrderedVector<KaObj*>& out,
-                                              AttachmentType type) const
-{
+                                              AttachmentType type) const {
     out.clear();
     if (voObj_ == nullptr) {
         return;
@@ -82,8 +77,7 @@ void KaWmObjAspect::getAttachedChildrenByType(RWClassicTValOrderedVector<KaObj*>
     voObjListToKaObjList(matches, out);
 }
 
-void KaWmObjAspect::getAttachedDescendants(RWClassicTValOrderedVector<KaObj*>& out) const
-{
+void KaWmObjAspect::getAttachedDescendants(RWClassicTValOrderedVector<KaObj*>& out) const {
     out.clear();
     if (voObj_ == nullptr) {
         return;
@@ -93,8 +87,7 @@ void KaWmObjAspect::getAttachedDescendants(RWClassicTValOrderedVector<KaObj*>& o
     voObjListToKaObjList(subtree, out);
 }
 
-bool KaWmObjAspect::listEntities(RWClassicTValOrderedVector<KaObj*>& out) const
-{
+bool KaWmObjAspect::listEntities(RWClassicTValOrderedVector<KaObj*>& out) const {
     if (!isScope()) {
         return false;
     }
@@ -117,34 +110,28 @@ bool KaWmObjAspect::listEntities(RWClassicTValOrderedVector<KaObj*>& out) const
     return true;
 }
 
-KaObj* KaWmObjAspect::scope()
-{
+KaObj* KaWmObjAspect::scope() {
     return modelObjectOfScope(voObj());
 }
 
-KaObj const* KaWmObjAspect::scope() const
-{
+KaObj const* KaWmObjAspect::scope() const {
     return modelObjectOfScope(voObj());
 }
 
-bool KaWmObjAspect::isRoot() const
-{
+bool KaWmObjAspect::isRoot() const {
     return voObj_ != nullptr && voObj_->isRoot();
 }
 
-bool KaWmObjAspect::isLogicalRoot() const
-{
+bool KaWmObjAspect::isLogicalRoot() const {
     return voObj_ != nullptr && voObj_->isLogicalRoot();
 }
 
-bool KaWmObjAspect::isScope() const
-{
+bool KaWmObjAspect::isScope() const {
     return voObj_ != nullptr && voObj_->isScope();
 }
 
 void KaWmObjAspect::voObjListToKaObjList(VoObjectsList const& list,
-                                         RWClassicTValOrderedVector<KaObj*>& out) const
-{
+                                         RWClassicTValOrderedVector<KaObj*>& out) const {
     RWClassicTValOrderedVector<ApiId> ids(initialIdCapacity);
     list.objVector(ids);
     for (std::size_t i = 0; i < ids.entries(); ++i) {

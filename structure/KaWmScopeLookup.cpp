@@ -15,8 +15,7 @@ namespace {
 // Walks the manager's nodes up to the first scope node for which `candidate(node, scope)`
 // gives a non-null result, and answers that result, or null.
 template <class Candidate>
-auto firstScopeCandidate(DbInstanceMgr& manager, Candidate candidate)
-{
+auto firstScopeCandidate(DbInstanceMgr& manager, Candidate candidate) {
     decltype(candidate(nullptr, nullptr)) result = nullptr;
     UXAutoPtr<DbIterator> const nodes(manager.createIterator(nullptr));
     if (!nodes->next()) {
@@ -36,27 +35,23 @@ auto firstScopeCandidate(DbInstanceMgr& manager, Candidate candidate)
 
 } // namespace
 
-KaObj const* kaWmDomainScope(DbDomain const& domain)
-{
+KaObj const* kaWmDomainScope(DbDomain const& domain) {
     // The filter must outlive the iterator, which is destroyed first.
     KaWmScopeFilter filter;
     UXAutoPtr<DbIterator> const nodes(domain.createIterator(&filter));
     return nodes->next() ? static_cast<KaObj const*>(nodes->current()) : nullptr;
 }
 
-KaObj* kaWmDomainScopeNonConst(DbDomain& domain)
-{
+KaObj* kaWmDomainScopeNonConst(DbDomain& domain) {
     return const_cast<KaObj*>(kaWmDomainScope(domain));
 }
 
-DbObj* kaWmInstanceMgrGetScope(DbInstanceMgr& manager)
-{
+DbObj* kaWmInstanceMgrGetScope(DbInstanceMgr& manager) {
     return firstScopeCandidate(manager,
                                [](DbNode* node, VoObj*) { return static_cast<DbObj*>(node); });
 }
 
-KaObj* kaWmInstanceMgrGetParent(DbInstanceMgr& manager)
-{
+KaObj* kaWmInstanceMgrGetParent(DbInstanceMgr& manager) {
     return firstScopeCandidate(
         manager, [](DbNode*, VoObj* scope) { return voObjToNonConstKaObj(scope->parent); });
 }

@@ -13,12 +13,10 @@
 KaWmExternRef::KaWmExternRef() noexcept = default;
 
 KaWmExternRef::KaWmExternRef(KaWmExternRef const& other) noexcept
-    : VoExternRef(other), aspect_(other.aspect_)
-{
-}
+    : VoExternRef(other)
+    , aspect_(other.aspect_) {}
 
-KaWmExternRef& KaWmExternRef::operator=(KaWmExternRef const& other) noexcept
-{
+KaWmExternRef& KaWmExternRef::operator=(KaWmExternRef const& other) noexcept {
     VoExternRef::operator=(other);
     aspect_ = other.aspect_;
     return *this;
@@ -26,34 +24,28 @@ KaWmExternRef& KaWmExternRef::operator=(KaWmExternRef const& other) noexcept
 
 KaWmExternRef::~KaWmExternRef() = default;
 
-KaObj* KaWmExternRef::kaObj() noexcept
-{
+KaObj* KaWmExternRef::kaObj() noexcept {
     return const_cast<KaObj*>(std::as_const(*this).kaObj());
 }
 
-KaObj const* KaWmExternRef::kaObj() const noexcept
-{
+KaObj const* KaWmExternRef::kaObj() const noexcept {
     // Object aspects are carried by model objects only.
     return static_cast<KaObj const*>(aspect_->owner);
 }
 
-ApiKey KaWmExternRef::key() const
-{
+ApiKey KaWmExternRef::key() const {
     return kaObj()->key;
 }
 
-ApiKey KaWmExternRef::keyInDomain() const
-{
+ApiKey KaWmExternRef::keyInDomain() const {
     return key().subKey(kaObj()->domain->key);
 }
 
-void KaWmExternRef::getApiId(ApiId& id) const
-{
+void KaWmExternRef::getApiId(ApiId& id) const {
     id.setNode(kaObj());
 }
 
-VoObj* KaWmExternRef::getOtherObjFromHandle(KhKeyHandle& handle) const
-{
+VoObj* KaWmExternRef::getOtherObjFromHandle(KhKeyHandle& handle) const {
     if (handle.targetKey.isNull()) {
         return nullptr;
     }
@@ -65,8 +57,7 @@ VoObj* KaWmExternRef::getOtherObjFromHandle(KhKeyHandle& handle) const
     return aspect != nullptr ? aspect->voObj() : nullptr;
 }
 
-bool KaWmExternRef::getOtherHandleFromObj(VoObj const* other, KhKeyHandle& handle) const
-{
+bool KaWmExternRef::getOtherHandleFromObj(VoObj const* other, KhKeyHandle& handle) const {
     ApiId ownId;
     ApiId otherId;
     getApiId(ownId);
@@ -99,7 +90,6 @@ bool KaWmExternRef::getOtherHandleFromObj(VoObj const* other, KhKeyHandle& handl
     return true;
 }
 
-RWClassicWString const& KaWmExternRef::displayName() const
-{
+RWClassicWString const& KaWmExternRef::displayName() const {
     return kaObj()->name;
 }

@@ -5,8 +5,7 @@
 
 KaWmScopeFilter::~KaWmScopeFilter() = default;
 
-bool KaWmScopeFilter::apply(DbNode const* node) const
-{
+bool KaWmScopeFilter::apply(DbNode const* node) const {
     if (node->isExcluded()) {
         return false;
     }

@@ -5,37 +5,31 @@
 #include "KaWmExternRef.h"
 #include "VoObj.h"
 
-VoObj* dbObjToVoObj(DbObj& obj)
-{
+VoObj* dbObjToVoObj(DbObj& obj) {
     KaWmObjAspect* const aspect = kaWmObjAspectOf(obj);
     return aspect != nullptr ? aspect->voObj() : nullptr;
 }
 
-VoObj const* dbObjToVoObj(DbObj const& obj)
-{
+VoObj const* dbObjToVoObj(DbObj const& obj) {
     KaWmObjAspect const* const aspect = kaWmObjAspectOf(obj);
     return aspect != nullptr ? aspect->voObj() : nullptr;
 }
 
-VoObj* kaObjIdToNonConstVoObj(ApiId const& id)
-{
+VoObj* kaObjIdToNonConstVoObj(ApiId const& id) {
     DbObj* const obj = dbObj(id);
     return obj != nullptr ? dbObjToVoObj(*obj) : nullptr;
 }
 
-VoObj const* kaObjIdToConstVoObj(ApiId const& id)
-{
+VoObj const* kaObjIdToConstVoObj(ApiId const& id) {
     DbObj const* const obj = dbObj(id);
     return obj != nullptr ? dbObjToVoObj(*obj) : nullptr;
 }
 
-KaObj* voObjToNonConstKaObj(VoObj* obj) noexcept
-{
+KaObj* voObjToNonConstKaObj(VoObj* obj) noexcept {
     return const_cast<KaObj*>(voObjToConstKaObj(obj));
 }
 
-KaObj const* voObjToConstKaObj(VoObj const* obj) noexcept
-{
+KaObj const* voObjToConstKaObj(VoObj const* obj) noexcept {
     if (obj == nullptr) {
         return nullptr;
     }

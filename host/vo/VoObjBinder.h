@@ -49,8 +49,7 @@ public:
 
     /// Clears the old prototype of a prototype aspect.
     template <class Aspect>
-    static void resetOldPrototype(Aspect& aspect)
-    {
+    static void resetOldPrototype(Aspect& aspect) {
         aspect.resetWmOldProto();
     }
 };

@@ -11,7 +11,9 @@ namespace {
 
 class OtherAspect final : public DbObjAspect {
 public:
-    explicit OtherAspect(Type type, SecondaryType secondary) : type_(type), secondary_(secondary) {}
+    explicit OtherAspect(Type type, SecondaryType secondary)
+        : type_(type)
+        , secondary_(secondary) {}
     Type type() const override { return type_; }
     SecondaryType secondaryType() const override { return secondary_; }
 
@@ -26,8 +28,7 @@ protected:
     DbDomain& zone = model.database().createDomain("zone");
 };
 
-TEST_F(AspectLookup, FindsTheObjectAspectWithOrWithoutWorldObject)
-{
+TEST_F(AspectLookup, FindsTheObjectAspectWithOrWithoutWorldObject) {
     KaObj& empty = TestModel::addObject(zone, "empty");
     KaObj& placed = TestModel::addPlaced(zone, "placed");
     for (KaObj* obj : {&empty, &placed}) {
@@ -39,8 +40,7 @@ TEST_F(AspectLookup, FindsTheObjectAspectWithOrWithoutWorldObject)
     EXPECT_EQ(kaWmObjAspectOf(empty)->voObj(), nullptr);
 }
 
-TEST_F(AspectLookup, NoObjectAspectBehindAnotherKindOfType0OrWithoutType0)
-{
+TEST_F(AspectLookup, NoObjectAspectBehindAnotherKindOfType0OrWithoutType0) {
     KaObj& proto = zone.createNode<KaObj>("proto");
     proto.createAspect(KaWmProtoAspect::allocatorId);
     KaObj& none = zone.createNode<KaObj>("none");

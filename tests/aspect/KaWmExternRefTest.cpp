@@ -1,7 +1,7 @@
 // The external reference: what it answers of its model object, live, and what copies answer.
+#include "KaWmExternRef.h"
 #include "ApiId.h"
 #include "KaDbObj.h"
-#include "KaWmExternRef.h"
 #include "TestModel.h"
 #include "VoObjBinder.h"
 
@@ -18,8 +18,7 @@ protected:
     KaWmExternRef const& ref = VoObjBinder::externRef(TestModel::aspectOf(pump));
 };
 
-TEST_F(ExternRef, AnswersFromTheModelObject)
-{
+TEST_F(ExternRef, AnswersFromTheModelObject) {
     EXPECT_EQ(ref.kaObj(), &pump);
     EXPECT_EQ(ref.key(), ApiKey("site/zone/pump"));
     EXPECT_EQ(ref.keyInDomain(), ApiKey("pump")) << "relative to the domain that holds it";
@@ -29,8 +28,7 @@ TEST_F(ExternRef, AnswersFromTheModelObject)
     EXPECT_EQ(&ref.displayName(), &pump.name);
 }
 
-TEST_F(ExternRef, KeyIsAFreshCopyAndNamesAreReadLive)
-{
+TEST_F(ExternRef, KeyIsAFreshCopyAndNamesAreReadLive) {
     ApiKey key = ref.key();
     key = key.child("changed");
     EXPECT_EQ(pump.key, ApiKey("site/zone/pump"));
@@ -39,8 +37,7 @@ TEST_F(ExternRef, KeyIsAFreshCopyAndNamesAreReadLive)
     EXPECT_EQ(ref.displayName(), RWClassicWString(L"feed pump"));
 }
 
-TEST_F(ExternRef, CopiesAndAssignedReferencesAnswerAlike)
-{
+TEST_F(ExternRef, CopiesAndAssignedReferencesAnswerAlike) {
     KaObj& other = TestModel::addObject(site, "tank");
     KaWmExternRef const copy(ref);
     KaWmExternRef assigned(VoObjBinder::externRef(TestModel::aspectOf(other)));
@@ -61,12 +58,12 @@ TEST_F(ExternRef, CopiesAndAssignedReferencesAnswerAlike)
 // A reference whose full key is its own; the key in the domain follows it.
 class RenamingRef final : public KaWmExternRef {
 public:
-    explicit RenamingRef(KaWmExternRef const& from) : KaWmExternRef(from) {}
+    explicit RenamingRef(KaWmExternRef const& from)
+        : KaWmExternRef(from) {}
     ApiKey key() const override { return KaWmExternRef::key().child("inner"); }
 };
 
-TEST_F(ExternRef, KeyInDomainAsksTheKeyThroughVirtualDispatch)
-{
+TEST_F(ExternRef, KeyInDomainAsksTheKeyThroughVirtualDispatch) {
     RenamingRef const renaming(ref);
     EXPECT_EQ(renaming.keyInDomain(), ApiKey("pump/inner"));
 }

@@ -20,12 +20,12 @@ namespace {
 struct Script {
     bool succeed = true;
     bool statusOwned = true;
-    VoObj* attachTo = nullptr;  // the primary parent that the initialisation gives the object
+    VoObj* attachTo = nullptr; // the primary parent that the initialisation gives the object
     int initialisations = 0;
     DbObj* ownerAtInit = nullptr;
     bool linkedDuringInit = false;
     int statusDeletions = 0;
-    std::vector<bool> linkedAtDeletion;  // one entry per deleted world object
+    std::vector<bool> linkedAtDeletion; // one entry per deleted world object
 };
 
 Script script;
@@ -43,8 +43,7 @@ public:
     ~Scripted() override { script.linkedAtDeletion.push_back(externRef != nullptr); }
 
     UXAutoPtr<VoObjCreationStatus> initFromCreationData(VoObjCreationData const& /*data*/,
-                                                        DbObj* owner) override
-    {
+                                                        DbObj* owner) override {
         ++script.initialisations;
         script.ownerAtInit = owner;
         script.linkedDuringInit = externRef != nullptr;
@@ -74,8 +73,7 @@ public:
 constexpr std::int32_t scriptedKind = 901;
 constexpr std::int32_t unknownKind = 12345;
 
-VoObjCreationData creationData(std::int32_t kind, UXTran3D const& location = {})
-{
+VoObjCreationData creationData(std::int32_t kind, UXTran3D const& location = {}) {
     VoObjCreationData data;
     data.objType = kind;
     data.location = location;
@@ -84,8 +82,7 @@ VoObjCreationData creationData(std::int32_t kind, UXTran3D const& location = {})
 
 class Lifecycle : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ScriptedAllocator allocator;
         VoObjFactory::the().addAllocator(scriptedKind, &allocator);
         script = {};
@@ -94,12 +91,10 @@ protected:
 
     KaWmObjAspect& aspect() { return TestModel::aspectOf(pump); }
     bool create(std::int32_t kind) { return VoObjBinder::create(aspect(), creationData(kind)); }
-    bool recreate(std::int32_t kind, UXTran3D const& location = {})
-    {
+    bool recreate(std::int32_t kind, UXTran3D const& location = {}) {
         return VoObjBinder::recreate(aspect(), creationData(kind, location));
     }
-    std::vector<VoObj*> childrenOf(VoObj const& obj)
-    {
+    std::vector<VoObj*> childrenOf(VoObj const& obj) {
         VoObjectsList list;
         obj.getAttachedChildren(list);
         std::vector<VoObj*> children;
@@ -113,16 +108,14 @@ protected:
     KaObj& pump = TestModel::addObject(model.database(), "pump");
 };
 
-TEST_F(Lifecycle, UnknownKindCreatesNothing)
-{
+TEST_F(Lifecycle, UnknownKindCreatesNothing) {
     EXPECT_FALSE(create(unknownKind));
     EXPECT_EQ(aspect().voObj(), nullptr);
     EXPECT_EQ(script.initialisations, 0);
     EXPECT_EQ(script.statusDeletions, 0);
 }
 
-TEST_F(Lifecycle, FailedInitialisationDeletesTheNeverLinkedObjectAndOnlyAnOwnedStatus)
-{
+TEST_F(Lifecycle, FailedInitialisationDeletesTheNeverLinkedObjectAndOnlyAnOwnedStatus) {
     for (bool const owned : {true, false}) {
         script = {};
         script.succeed = false;
@@ -134,8 +127,7 @@ TEST_F(Lifecycle, FailedInitialisationDeletesTheNeverLinkedObjectAndOnlyAnOwnedS
     }
 }
 
-TEST_F(Lifecycle, SuccessfulCreationLinksTheObjectAfterItsInitialisation)
-{
+TEST_F(Lifecycle, SuccessfulCreationLinksTheObjectAfterItsInitialisation) {
     ASSERT_TRUE(create(scriptedKind));
     VoObj* const vo = aspect().voObj();
     ASSERT_NE(dynamic_cast<Scripted*>(vo), nullptr);
@@ -147,16 +139,14 @@ TEST_F(Lifecycle, SuccessfulCreationLinksTheObjectAfterItsInitialisation)
     EXPECT_EQ(vo->relLoc, ownPlacement) << "creation keeps the initialisation's placement";
 }
 
-TEST_F(Lifecycle, CreationOverAHeldObjectDeletesTheOldOneFirst)
-{
+TEST_F(Lifecycle, CreationOverAHeldObjectDeletesTheOldOneFirst) {
     ASSERT_TRUE(create(scriptedKind));
     ASSERT_TRUE(create(scriptedKind));
     EXPECT_EQ(script.linkedAtDeletion.size(), 1U);
     EXPECT_NE(aspect().voObj(), nullptr);
 }
 
-TEST_F(Lifecycle, RecreationCarriesTheChildrenOverInTheirOrder)
-{
+TEST_F(Lifecycle, RecreationCarriesTheChildrenOverInTheirOrder) {
     ASSERT_TRUE(create(VoObjFactory::part));
     VoObj first;
     VoObj second;
@@ -171,8 +161,7 @@ TEST_F(Lifecycle, RecreationCarriesTheChildrenOverInTheirOrder)
     EXPECT_EQ(second.attachmentType, AttachmentType::sliding);
 }
 
-TEST_F(Lifecycle, RecreationRejoinsTheLogicalCollectionsInTheirOrder)
-{
+TEST_F(Lifecycle, RecreationRejoinsTheLogicalCollectionsInTheirOrder) {
     ASSERT_TRUE(create(VoObjFactory::part));
     VoLogicalCollection first;
     VoLogicalCollection second;
@@ -191,8 +180,7 @@ TEST_F(Lifecycle, RecreationRejoinsTheLogicalCollectionsInTheirOrder)
     }
 }
 
-TEST_F(Lifecycle, FailedRecreationLeavesTheAspectEmptyAndCarriesNothingOver)
-{
+TEST_F(Lifecycle, FailedRecreationLeavesTheAspectEmptyAndCarriesNothingOver) {
     ASSERT_TRUE(create(VoObjFactory::part));
     VoObj child;
     child.attachTo(aspect().voObj(), AttachmentType::fixed);
@@ -208,8 +196,7 @@ TEST_F(Lifecycle, FailedRecreationLeavesTheAspectEmptyAndCarriesNothingOver)
 }
 
 // The new object's relative location puts it at the creation data's location in the world.
-TEST_F(Lifecycle, RecreationPlacesTheNewObjectAgainstItsPrimaryParent)
-{
+TEST_F(Lifecycle, RecreationPlacesTheNewObjectAgainstItsPrimaryParent) {
     double const quarter = std::numbers::pi / 2;
     VoObj frame;
     frame.place(UXTran3D::rotation(0, 0, 1, quarter) * UXTran3D::translation(1, 2, 3));
@@ -229,8 +216,7 @@ TEST_F(Lifecycle, RecreationPlacesTheNewObjectAgainstItsPrimaryParent)
     EXPECT_TRUE(absolute.isApprox(location));
 }
 
-TEST_F(Lifecycle, RecreationAgainstAnIdentityFrameOrNoneTakesTheLocationAsItIs)
-{
+TEST_F(Lifecycle, RecreationAgainstAnIdentityFrameOrNoneTakesTheLocationAsItIs) {
     UXTran3D const location = UXTran3D::rotation(1, 1, 0, 0.3) * UXTran3D::translation(4, 5, 6);
     VoObj identityFrame;
     for (VoObj* frame : {&identityFrame, static_cast<VoObj*>(nullptr)}) {
@@ -241,8 +227,7 @@ TEST_F(Lifecycle, RecreationAgainstAnIdentityFrameOrNoneTakesTheLocationAsItIs)
     }
 }
 
-TEST_F(Lifecycle, RecreationOfAnEmptyAspectCreatesAndPlaces)
-{
+TEST_F(Lifecycle, RecreationOfAnEmptyAspectCreatesAndPlaces) {
     UXTran3D const location = UXTran3D::translation(7, 8, 9);
     ASSERT_TRUE(recreate(scriptedKind, location));
     ASSERT_NE(aspect().voObj(), nullptr);

@@ -20,11 +20,9 @@ public:
     };
 
     explicit Tracked(std::vector<Deletion>& deletions, KaWmObjAspect const* watcher = nullptr)
-        : deletions_(deletions), watcher_(watcher)
-    {
-    }
-    ~Tracked() override
-    {
+        : deletions_(deletions)
+        , watcher_(watcher) {}
+    ~Tracked() override {
         deletions_.push_back({this, watcher_ != nullptr ? watcher_->voObj() : nullptr});
     }
 
@@ -44,8 +42,7 @@ protected:
     KaObj& obj = TestModel::addObject(model.database(), "pump");
 };
 
-TEST_F(Ownership, HandOverLinksTheWorldObjectAndDeletesNothing)
-{
+TEST_F(Ownership, HandOverLinksTheWorldObjectAndDeletesNothing) {
     UXAutoPtr<VoObj> owning = make();
     VoObj* const vo = owning.get();
     VoObjBinder::handOver(aspect(), std::move(owning));
@@ -54,8 +51,7 @@ TEST_F(Ownership, HandOverLinksTheWorldObjectAndDeletesNothing)
     EXPECT_TRUE(deletions.empty()) << "the auto pointer was released";
 }
 
-TEST_F(Ownership, HandOverOfAnotherDeletesTheOldOneFirst)
-{
+TEST_F(Ownership, HandOverOfAnotherDeletesTheOldOneFirst) {
     VoObjBinder::handOver(aspect(), make());
     VoObj* const old = aspect().voObj();
     UXAutoPtr<VoObj> next = make();
@@ -69,8 +65,7 @@ TEST_F(Ownership, HandOverOfAnotherDeletesTheOldOneFirst)
     EXPECT_EQ(vo->externRef, embeddedRef());
 }
 
-TEST_F(Ownership, HandOverOfTheHeldObjectKeepsItAndRelinksIt)
-{
+TEST_F(Ownership, HandOverOfTheHeldObjectKeepsItAndRelinksIt) {
     VoObjBinder::handOver(aspect(), make());
     VoObj* const vo = aspect().voObj();
     vo->externRef = nullptr;
@@ -80,16 +75,14 @@ TEST_F(Ownership, HandOverOfTheHeldObjectKeepsItAndRelinksIt)
     EXPECT_EQ(vo->externRef, embeddedRef());
 }
 
-TEST_F(Ownership, HandOverOfNothingLeavesTheAspectEmpty)
-{
+TEST_F(Ownership, HandOverOfNothingLeavesTheAspectEmpty) {
     VoObjBinder::handOver(aspect(), make());
     VoObjBinder::handOver(aspect(), UXAutoPtr<VoObj>());
     EXPECT_EQ(deletions.size(), 1U);
     EXPECT_EQ(aspect().voObj(), nullptr);
 }
 
-TEST_F(Ownership, RemovalDeletesOnceAndThenDoesNothing)
-{
+TEST_F(Ownership, RemovalDeletesOnceAndThenDoesNothing) {
     VoObjBinder::handOver(aspect(), make());
     VoObjBinder::remove(aspect());
     EXPECT_EQ(deletions.size(), 1U);
@@ -98,8 +91,7 @@ TEST_F(Ownership, RemovalDeletesOnceAndThenDoesNothing)
     EXPECT_EQ(deletions.size(), 1U);
 }
 
-TEST_F(Ownership, DestroyingTheAspectDeletesItsWorldObjectOnce)
-{
+TEST_F(Ownership, DestroyingTheAspectDeletesItsWorldObjectOnce) {
     auto held = std::make_unique<KaWmObjAspect>();
     VoObjBinder::handOver(*held, UXAutoPtr<VoObj>(new Tracked(deletions)));
     VoObj const* const vo = held->voObj();

@@ -13,8 +13,7 @@ protected:
     DbDomain& elsewhere = model.database().createDomain("elsewhere");
 };
 
-TEST_F(Status, ModificationFollowsTheComponentKindAndTheOwnersOuterDomain)
-{
+TEST_F(Status, ModificationFollowsTheComponentKindAndTheOwnersOuterDomain) {
     struct Case {
         long kind;
         bool component;
@@ -35,8 +34,7 @@ TEST_F(Status, ModificationFollowsTheComponentKindAndTheOwnersOuterDomain)
     }
 }
 
-TEST_F(Status, WithoutWorldObjectOrOuterDomainNothingIsModified)
-{
+TEST_F(Status, WithoutWorldObjectOrOuterDomainNothingIsModified) {
     KaObj& empty = TestModel::addObject(zone, "empty");
     KaObj& top = TestModel::addPlaced(model.database(), "top", VoObjFactory::component);
     for (DbDomain const* domain : {&zone, &site, &model.database()}) {
@@ -46,8 +44,7 @@ TEST_F(Status, WithoutWorldObjectOrOuterDomainNothingIsModified)
     }
 }
 
-TEST_F(Status, ApiTypeComesFromTheWorldObjectOrStaysAsItWas)
-{
+TEST_F(Status, ApiTypeComesFromTheWorldObjectOrStaysAsItWas) {
     ApiObjType const untouched(42, "untouched");
     ApiObjType type = untouched;
     TestModel::aspectOf(TestModel::addObject(zone, "empty")).getApiType(type);
@@ -58,8 +55,7 @@ TEST_F(Status, ApiTypeComesFromTheWorldObjectOrStaysAsItWas)
     EXPECT_EQ(type, ApiObjType(6, "component"));
 }
 
-TEST_F(Status, PresentationAnswersAreFixed)
-{
+TEST_F(Status, PresentationAnswersAreFixed) {
     KaWmObjAspect const& aspect = TestModel::aspectOf(TestModel::addPlaced(zone, "pump"));
     EXPECT_TRUE(aspect.isVisible());
     EXPECT_TRUE(TestModel::aspectOf(TestModel::addObject(zone, "empty")).isVisible());

@@ -19,8 +19,7 @@ protected:
     KaObj& obj = zone.createNode<KaObj>("pump");
 };
 
-TEST_F(AspectKinds, ObjectAspectComesFromId0WithoutWorldObjectAndNamesItsOwner)
-{
+TEST_F(AspectKinds, ObjectAspectComesFromId0WithoutWorldObjectAndNamesItsOwner) {
     auto* const aspect = dynamic_cast<KaWmObjAspect*>(obj.createAspect(0));
     ASSERT_NE(aspect, nullptr);
     EXPECT_EQ(aspect->type(), 0);
@@ -31,8 +30,7 @@ TEST_F(AspectKinds, ObjectAspectComesFromId0WithoutWorldObjectAndNamesItsOwner)
     EXPECT_EQ(ref.kaObj(), &obj) << "the embedded reference names the aspect";
 }
 
-TEST_F(AspectKinds, PrototypeAspectComesFromId11)
-{
+TEST_F(AspectKinds, PrototypeAspectComesFromId11) {
     std::unique_ptr<DbObjAspect> made(DbObjAspectFactory::the().create(11));
     auto* const aspect = dynamic_cast<KaWmProtoAspect*>(made.get());
     ASSERT_NE(aspect, nullptr);
@@ -54,8 +52,7 @@ public:
     SecondaryType secondaryType() const override { return 11; }
 };
 
-TEST_F(AspectKinds, PrototypeAspectAnswersAsTheDatabaseBaseDoes)
-{
+TEST_F(AspectKinds, PrototypeAspectAnswersAsTheDatabaseBaseDoes) {
     auto* const proto = obj.createAspect(KaWmProtoAspect::allocatorId);
     ASSERT_NE(proto, nullptr);
     PlainAspect plain;

@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(KaWmLoad, LoadingStartsNothingAndKaWmInitHasItsPlainName)
-{
+TEST(KaWmLoad, LoadingStartsNothingAndKaWmInitHasItsPlainName) {
     void* const library = dlopen(KAWM_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     EXPECT_TRUE(UXStartupLog::entries().empty());

@@ -16,11 +16,10 @@
 
 namespace {
 
-std::vector<std::string> const startupOrder = {
-    "VoObjLocationUpdatesCache::initialize", "voInit", "khInit", "kaDmsInit", "kaInit"};
+std::vector<std::string> const startupOrder = {"VoObjLocationUpdatesCache::initialize", "voInit",
+                                               "khInit", "kaDmsInit", "kaInit"};
 
-TEST(KaWmStartup, FailsAtEachAllocationUntilItCompletesThenStartsNothingMore)
-{
+TEST(KaWmStartup, FailsAtEachAllocationUntilItCompletesThenStartsNothingMore) {
     auto const& aspectKinds = DbObjAspectFactory::the().ids();
     ASSERT_TRUE(UXStartupLog::entries().empty()) << "loading the library started something";
     ASSERT_EQ(VoObjLocator::primaryLocatorType(), VoObjLocator::hierarchy);

@@ -15,8 +15,7 @@ struct State {
 
 State state;
 
-void* allocate(std::size_t size)
-{
+void* allocate(std::size_t size) {
     if (state.counting) {
         ++state.allocations;
         if (state.failing && state.remaining-- == 0) {
@@ -35,46 +34,38 @@ void* allocate(std::size_t size)
 
 namespace allocation_faults {
 
-void failAfter(std::size_t n) noexcept
-{
+void failAfter(std::size_t n) noexcept {
     state = {true, true, false, n, 0};
 }
 
-void count() noexcept
-{
+void count() noexcept {
     state = {true, false, false, 0, 0};
 }
 
-void disarm() noexcept
-{
+void disarm() noexcept {
     state.counting = false;
     state.failing = false;
 }
 
-std::size_t allocations() noexcept
-{
+std::size_t allocations() noexcept {
     return state.allocations;
 }
 
-bool failed() noexcept
-{
+bool failed() noexcept {
     return state.failed;
 }
 
 } // namespace allocation_faults
 
-void* operator new(std::size_t size)
-{
+void* operator new(std::size_t size) {
     return allocate(size);
 }
 
-void* operator new[](std::size_t size)
-{
+void* operator new[](std::size_t size) {
     return allocate(size);
 }
 
-void* operator new(std::size_t size, std::nothrow_t const&) noexcept
-{
+void* operator new(std::size_t size, std::nothrow_t const&) noexcept {
     try {
         return allocate(size);
     } catch (std::bad_alloc const&) {
@@ -82,27 +73,22 @@ void* operator new(std::size_t size, std::nothrow_t const&) noexcept
     }
 }
 
-void* operator new[](std::size_t size, std::nothrow_t const&) noexcept
-{
+void* operator new[](std::size_t size, std::nothrow_t const&) noexcept {
     return operator new(size, std::nothrow);
 }
 
-void operator delete(void* p) noexcept
-{
+void operator delete(void* p) noexcept {
     std::free(p);
 }
 
-void operator delete[](void* p) noexcept
-{
+void operator delete[](void* p) noexcept {
     std::free(p);
 }
 
-void operator delete(void* p, std::size_t /*size*/) noexcept
-{
+void operator delete(void* p, std::size_t /*size*/) noexcept {
     std::free(p);
 }
 
-void operator delete[](void* p, std::size_t /*size*/) noexcept
-{
+void operator delete[](void* p, std::size_t /*size*/) noexcept {
     std::free(p);
 }

@@ -5,13 +5,12 @@
 
 #include <stdexcept>
 
-TestModel::TestModel() : database_(L"plant")
-{
+TestModel::TestModel()
+    : database_(L"plant") {
     kaWmInit();
 }
 
-KaObj& TestModel::addObject(DbDomain& domain, std::string_view segment)
-{
+KaObj& TestModel::addObject(DbDomain& domain, std::string_view segment) {
     KaObj& obj = domain.createNode<KaObj>(segment);
     if (obj.createAspect(KaWmObjAspect::allocatorId) == nullptr) {
         throw std::logic_error("TestModel: the aspect factory knows no object aspect");
@@ -20,8 +19,7 @@ KaObj& TestModel::addObject(DbDomain& domain, std::string_view segment)
 }
 
 KaObj& TestModel::addPlaced(DbDomain& domain, std::string_view segment, long kind,
-                            UXTran3D const& location)
-{
+                            UXTran3D const& location) {
     KaObj& obj = addObject(domain, segment);
     VoObjCreationData data;
     data.objType = static_cast<std::int32_t>(kind);
@@ -32,8 +30,7 @@ KaObj& TestModel::addPlaced(DbDomain& domain, std::string_view segment, long kin
     return obj;
 }
 
-KaWmObjAspect& TestModel::aspectOf(KaObj& obj)
-{
+KaWmObjAspect& TestModel::aspectOf(KaObj& obj) {
     auto* const aspect = dynamic_cast<KaWmObjAspect*>(obj.aspects.get(KaWmObjAspect::aspectType));
     if (aspect == nullptr) {
         throw std::logic_error("TestModel: the object has no object aspect");
@@ -41,8 +38,7 @@ KaWmObjAspect& TestModel::aspectOf(KaObj& obj)
     return *aspect;
 }
 
-VoObj& TestModel::voOf(KaObj& obj)
-{
+VoObj& TestModel::voOf(KaObj& obj) {
     VoObj* const vo = aspectOf(obj).voObj();
     if (vo == nullptr) {
         throw std::logic_error("TestModel: the object has no world object");
