@@ -70,7 +70,8 @@ public:
 
     /// Removes every entry equal to `value`; answers how many were removed.
     std::size_t removeAll(T const& value) {
-        T* const last = std::remove(store_.data(), store_.data() + count_, value);
+        T const copy(value); // `value` may be an entry, which the removal overwrites
+        T* const last = std::remove(store_.data(), store_.data() + count_, copy);
         auto const removed = static_cast<std::size_t>(store_.data() + count_ - last);
         count_ -= removed;
         return removed;
