@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 /// A sequence of values of T in insertion order, held in an RWTValVector whose length is the
 /// vector's capacity. Appending grows the capacity geometrically, so n appends cost O(n).
@@ -51,7 +52,10 @@ public:
     /// Appends `value` at the end.
     void insert(T const& value) {
         if (count_ == store_.length()) {
+            T copy(value); // `value` may be an entry, which growing the storage moves
             store_.reshape(std::max<std::size_t>(8, 2 * count_));
+            store_(count_++) = std::move(copy);
+            return;
         }
         store_(count_++) = value;
     }
@@ -66,7 +70,8 @@ public:
 
     /// Removes every entry equal to `value`; answers how many were removed.
     std::size_t removeAll(T const& value) {
-        T* const last = std::remove(store_.data(), store_.data() + count_, value);
+        T const copy(value); // `value` may be an entry, which the removal overwrites
+        T* const last = std::remove(store_.data(), store_.data() + count_, copy);
         auto const removed = static_cast<std::size_t>(store_.data() + count_ - last);
         count_ -= removed;
         return removed;

@@ -44,13 +44,12 @@ UXTran3D& UXTran3D::transpose(UXTran3D& out) const noexcept {
 }
 
 UXTran3D& UXTran3D::inverse(UXTran3D& out) const {
-    Matrix inverted;
-    bool invertible = false;
-    ConstView(m_.data()).computeInverseWithCheck(inverted, invertible);
-    if (!invertible) {
+    // Full pivoting judges singularity against the largest pivot, whatever the transform's scale.
+    Eigen::FullPivLU<Matrix> const lu(ConstView(m_.data()));
+    if (!lu.isInvertible()) {
         throw std::domain_error("UXTran3D::inverse: the transform is singular");
     }
-    View(out.m_.data()) = inverted;
+    View(out.m_.data()) = lu.inverse();
     return out;
 }
 

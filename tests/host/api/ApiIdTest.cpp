@@ -1,0 +1,129 @@
+// ApiId, ApiNodeTable and ApiIdList: identifiers of live and destroyed nodes, common keys.
+#include "ApiId.h"
+#include "ApiIdList.h"
+#include "ApiNodeTable.h"
+#include "DbDomain.h"
+#include "DbObj.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+class TestObj : public DbObj {};
+
+ApiKey keyOf(ApiId const& id) {
+    ApiKey key;
+    id.getKey(key);
+    return key;
+}
+
+TEST(ApiId, DesignatesItsNodeUntilTheNodeIsDestroyed) {
+    ApiNodeTable& table = ApiNodeTable::the();
+    std::size_t const enrolled = table.size();
+    ApiId id;
+    {
+        TestObj node;
+        EXPECT_EQ(table.size(), enrolled + 1);
+        id.setNode(&node);
+        EXPECT_EQ(id, node.id());
+        EXPECT_FALSE(id.isNull());
+        EXPECT_EQ(table.node(id), &node);
+        EXPECT_EQ(table.idOf(&node), id);
+        EXPECT_EQ(table.key(id), &node.key);
+    }
+    EXPECT_EQ(table.size(), enrolled);
+    EXPECT_FALSE(id.isNull()) << "a stale identifier was set once";
+    EXPECT_EQ(table.node(id), nullptr);
+    EXPECT_EQ(table.key(id), nullptr);
+    EXPECT_TRUE(keyOf(id).isNull());
+    EXPECT_NE(id, ApiId());
+}
+
+// A destroyed node's slot goes to the next node enrolled; at the same address, too.
+TEST(ApiId, NeverDesignatesANodeMadeAfterItsOwnWasDestroyed) {
+    ApiNodeTable const& table = ApiNodeTable::the();
+    std::optional<TestObj> place;
+    place.emplace();
+    ApiId const first = place->id();
+    DbNode const* const firstAddress = &*place;
+    place.reset();
+    place.emplace();
+    ASSERT_EQ(&*place, firstAddress);
+    ApiId const second = place->id();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(table.node(first), nullptr);
+    EXPECT_EQ(table.node(second), &*place);
+    ApiId lookedUp;
+    lookedUp.setNode(&*place);
+    EXPECT_EQ(lookedUp, second);
+
+    for (int round = 0; round < 3; ++round) {
+        place.reset();
+        place.emplace();
+        EXPECT_EQ(table.node(first), nullptr);
+        EXPECT_EQ(table.node(second), nullptr);
+    }
+}
+
+TEST(ApiId, NullNodeDesignatesNothing) {
+    TestObj node;
+    ApiId id = node.id();
+    id.setNode(nullptr);
+    EXPECT_TRUE(id.isNull());
+    EXPECT_EQ(id, ApiId());
+    EXPECT_EQ(ApiNodeTable::the().node(id), nullptr);
+    EXPECT_TRUE(keyOf(id).isNull());
+    EXPECT_TRUE(keyOf(ApiId()).isNull());
+}
+
+TEST(ApiNodeTable, RefusesToEnrolANodeTwice) {
+    TestObj node;
+    EXPECT_THROW(ApiNodeTable::the().enroll(&node, &node.key), std::logic_error);
+    EXPECT_EQ(ApiNodeTable::the().node(node.id()), &node);
+}
+
+class ApiIdListTest : public testing::Test {
+protected:
+    DbDomain database;
+    DbDomain& site = database.createDomain("site");
+    DbDomain& area = site.createDomain("area");
+    TestObj& pump = area.createNode<TestObj>("pump");
+    TestObj& valve = area.createNode<TestObj>("valve");
+    TestObj& tank = site.createNode<TestObj>("tank");
+    TestObj& other = database.createNode<TestObj>("other");
+
+    static std::optional<ApiKey> commonKeyOf(std::initializer_list<ApiId> ids) {
+        ApiIdList list(*ids.begin());
+        for (auto it = ids.begin() + 1; it != ids.end(); ++it) {
+            list.addId(*it);
+        }
+        ApiKey key("untouched");
+        if (!list.getCommonKey(key)) {
+            EXPECT_EQ(key, ApiKey("untouched"));
+            return std::nullopt;
+        }
+        return key;
+    }
+};
+
+TEST_F(ApiIdListTest, CommonKeyOfTheDesignatedNodes) {
+    EXPECT_EQ(commonKeyOf({pump.id()}), ApiKey("site/area/pump"));
+    EXPECT_EQ(commonKeyOf({pump.id(), valve.id()}), ApiKey("site/area"));
+    EXPECT_EQ(commonKeyOf({pump.id(), valve.id(), tank.id()}), ApiKey("site"));
+    EXPECT_EQ(commonKeyOf({pump.id(), area.id()}), ApiKey("site/area"));
+    EXPECT_EQ(commonKeyOf({pump.id(), other.id()}), ApiKey(""));
+    EXPECT_EQ(commonKeyOf({database.id(), pump.id()}), ApiKey(""));
+}
+
+TEST_F(ApiIdListTest, NoCommonKeyWhenAnIdentifierDesignatesNothing) {
+    ApiId const gone = valve.id();
+    area.destroyNode(valve);
+    EXPECT_EQ(commonKeyOf({pump.id(), gone}), std::nullopt);
+    EXPECT_EQ(commonKeyOf({gone, pump.id()}), std::nullopt);
+    EXPECT_EQ(commonKeyOf({ApiId(), pump.id()}), std::nullopt);
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+// DbDomain: building a tree of nodes, key resolution, destruction and iteration with filters.
+#include "DbDomain.h"
+#include "ApiNodeTable.h"
+#include "DbInstanceMgr.h"
+#include "DbIterator.h"
+#include "DbNodeFilter.h"
+#include "DbObj.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using testing::_;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Return;
+
+class TestObj : public DbObj {};
+
+class MockFilter : public DbNodeFilter {
+public:
+    MOCK_METHOD(bool, apply, (DbNode const* node), (const, override));
+};
+
+// The nodes an iterator yields, after checking that it ends for good.
+std::vector<DbNode*> walk(std::unique_ptr<DbIterator> const& it) {
+    EXPECT_EQ(it->current(), nullptr) << "before the first next()";
+    std::vector<DbNode*> nodes;
+    while (it->next()) {
+        nodes.push_back(it->current());
+    }
+    EXPECT_EQ(it->current(), nullptr) << "after the last next()";
+    EXPECT_FALSE(it->next());
+    EXPECT_EQ(it->current(), nullptr);
+    return nodes;
+}
+
+class DbDomainTest : public testing::Test {
+protected:
+    DbDomain database{L"plant"};
+    DbDomain& site = database.createDomain("site");
+    DbDomain& area = site.createDomain("area");
+    TestObj& pump = area.createNode<TestObj>("pump");
+    TestObj& valve = site.createNode<TestObj>("valve");
+    DbInstanceMgr& instances = site.createNode<DbInstanceMgr>("instances");
+    TestObj& tank = site.createNode<TestObj>("tank");
+};
+
+TEST_F(DbDomainTest, NodesGetTheirKeysDomainsAndNames) {
+    EXPECT_EQ(database.key, ApiKey(""));
+    EXPECT_EQ(database.domain, nullptr);
+    EXPECT_EQ(database.name, RWClassicWString(L"plant"));
+    EXPECT_EQ(site.key, ApiKey("site"));
+    EXPECT_EQ(pump.key, ApiKey("site/area/pump"));
+    EXPECT_EQ(pump.domain, &area);
+    EXPECT_EQ(area.domain, &site);
+    EXPECT_EQ(pump.name, RWClassicWString(L"pump"));
+    EXPECT_EQ(site.numOfNodes(), 4U);
+    EXPECT_EQ(area.numOfNodes(), 1U);
+
+    auto named = std::make_unique<TestObj>();
+    named->name = L"Feed pump P-101";
+    DbNode& adopted = area.adopt(std::move(named), "p101");
+    EXPECT_EQ(adopted.name, RWClassicWString(L"Feed pump P-101"));
+    EXPECT_EQ(adopted.key, ApiKey("site/area/p101"));
+}
+
+TEST_F(DbDomainTest, DatabaseIsTheRootOfTheTree) {
+    EXPECT_EQ(database.database(), &database);
+    EXPECT_EQ(site.database(), &database);
+    EXPECT_EQ(area.database(), &database);
+    EXPECT_EQ(pump.rootDomain(), &database);
+    EXPECT_EQ(instances.database(), &database);
+    TestObj loose;
+    EXPECT_EQ(loose.rootDomain(), nullptr);
+    EXPECT_TRUE(loose.key.isNull());
+    DbInstanceMgr looseManager;
+    EXPECT_EQ(looseManager.database(), nullptr);
+}
+
+TEST_F(DbDomainTest, DomainKeysAreResolvedFromTheDomain) {
+    struct Case {
+        char const* key;
+        DbNode* expected;
+    };
+    Case const cases[] = {
+        {"", &site},
+        {"area", &area},
+        {"area/pump", &pump},
+        {"valve", &valve},
+        {"pump", nullptr},
+        {"valve/x", nullptr},
+        {"instances/x", nullptr},
+        {"site", nullptr},
+        {"area/pump/x", nullptr},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(site.domainKeyToNode(ApiKey(c.key)), c.expected) << c.key;
+    }
+    EXPECT_EQ(site.domainKeyToNode(ApiKey()), nullptr);
+}
+
+TEST_F(DbDomainTest, DatabaseKeysAreResolvedWithinTheDomainsSubtree) {
+    struct Case {
+        DbDomain const* domain;
+        char const* key;
+        DbNode* expected;
+    };
+    Case const cases[] = {
+        {&database, "", &database},
+        {&database, "site/area/pump", &pump},
+        {&area, "site/area/pump", &pump},
+        {&area, "site/area", &area},
+        {&area, "site/valve", nullptr},
+        {&area, "", nullptr},
+        {&site, "site/instances", &instances},
+        {&site, "area/pump", nullptr},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(c.domain->databaseKeyToNode(ApiKey(c.key)), c.expected)
+            << c.key << " in " << c.domain->key.toString();
+    }
+    EXPECT_EQ(database.databaseKeyToNode(ApiKey()), nullptr);
+}
+
+TEST_F(DbDomainTest, RefusesBadSegmentsAndChangesNothing) {
+    for (char const* const segment : {"", "a/b", "valve"}) {
+        EXPECT_THROW(site.createNode<TestObj>(segment), std::invalid_argument) << segment;
+        EXPECT_THROW(site.createDomain(segment), std::invalid_argument) << segment;
+    }
+    EXPECT_EQ(site.numOfNodes(), 4U);
+    EXPECT_EQ(site.child("valve"), &valve);
+}
+
+TEST_F(DbDomainTest, RefusesNodesThatCannotBeAdopted) {
+    EXPECT_THROW(area.adopt(nullptr, "none"), std::invalid_argument);
+
+    auto filled = std::make_unique<DbDomain>();
+    filled->createNode<TestObj>("inside");
+    EXPECT_THROW(site.adopt(std::move(filled), "filled"), std::invalid_argument)
+        << "the keys of a filled domain's nodes would not follow";
+
+    auto root = std::make_unique<DbDomain>();
+    DbDomain& sub = root->createDomain("sub");
+    EXPECT_THROW(sub.adopt(std::move(root), "loop"), std::invalid_argument)
+        << "a database into its own tree";
+    EXPECT_EQ(site.child("filled"), nullptr);
+    EXPECT_EQ(site.numOfNodes(), 4U);
+}
+
+TEST_F(DbDomainTest, DestroyNodeFreesItsSegmentAndKeepsTheOrder) {
+    ApiId const gone = valve.id();
+    site.destroyNode(valve);
+    EXPECT_EQ(site.child("valve"), nullptr);
+    EXPECT_EQ(site.domainKeyToNode(ApiKey("valve")), nullptr);
+    EXPECT_EQ(ApiNodeTable::the().node(gone), nullptr);
+    std::unique_ptr<DbIterator> const it(site.createIterator(nullptr));
+    EXPECT_THAT(walk(it), ElementsAre(&area, &instances, &tank));
+
+    TestObj& again = site.createNode<TestObj>("valve");
+    EXPECT_EQ(site.databaseKeyToNode(ApiKey("site/valve")), &again);
+    EXPECT_THROW(area.destroyNode(tank), std::invalid_argument) << "a node of another domain";
+    EXPECT_EQ(site.child("tank"), &tank);
+}
+
+TEST_F(DbDomainTest, DestroyingADomainDestroysItsSubtree) {
+    ApiId const pumpId = pump.id();
+    ApiId const areaId = area.id();
+    site.destroyNode(area);
+    EXPECT_EQ(ApiNodeTable::the().node(pumpId), nullptr);
+    EXPECT_EQ(ApiNodeTable::the().node(areaId), nullptr);
+    EXPECT_EQ(database.databaseKeyToNode(ApiKey("site/area/pump")), nullptr);
+}
+
+TEST_F(DbDomainTest, IteratorWithoutFilterYieldsEveryNodeInInsertionOrder) {
+    std::unique_ptr<DbIterator> const it(site.createIterator(nullptr));
+    EXPECT_THAT(walk(it), ElementsAre(&area, &valve, &instances, &tank));
+    DbDomain empty;
+    std::unique_ptr<DbIterator> const none(empty.createIterator(nullptr));
+    EXPECT_THAT(walk(none), IsEmpty());
+}
+
+TEST_F(DbDomainTest, IteratorWithFilterYieldsExactlyTheAcceptedNodes) {
+    MockFilter filter;
+    testing::InSequence const inOrder; // each node is put to the filter once, in order
+    EXPECT_CALL(filter, apply(&area)).WillOnce(Return(false));
+    EXPECT_CALL(filter, apply(&valve)).WillOnce(Return(true));
+    EXPECT_CALL(filter, apply(&instances)).WillOnce(Return(false));
+    EXPECT_CALL(filter, apply(&tank)).WillOnce(Return(true));
+    std::unique_ptr<DbIterator> const it(site.createIterator(&filter));
+    EXPECT_THAT(walk(it), ElementsAre(&valve, &tank));
+}
+
+TEST_F(DbDomainTest, IteratorWhoseFilterRejectsAllYieldsNothing) {
+    MockFilter filter;
+    EXPECT_CALL(filter, apply(_)).Times(4).WillRepeatedly(Return(false));
+    std::unique_ptr<DbIterator> const it(site.createIterator(&filter));
+    EXPECT_THAT(walk(it), IsEmpty());
+}
+
+TEST_F(DbDomainTest, DomainsAndInstanceManagersAreExcludedFromWalksOverObjects) {
+    EXPECT_TRUE(site.isExcluded());
+    EXPECT_TRUE(instances.isExcluded());
+    EXPECT_FALSE(valve.isExcluded());
+    valve.setExcluded(true);
+    EXPECT_TRUE(valve.isExcluded());
+    valve.setExcluded(false);
+    EXPECT_FALSE(valve.isExcluded());
+}
+
+} // namespace

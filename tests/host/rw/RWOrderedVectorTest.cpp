@@ -1,0 +1,138 @@
+// RWClassicTValOrderedVector and RWTValVector: order, capacity, changes and checked access.
+#include "RWBoundsErr.h"
+#include "RWClassicTValOrderedVector.h"
+#include "RWTValVector.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing::ElementsAre;
+
+template <class T>
+std::vector<T> contents(RWClassicTValOrderedVector<T> const& v) {
+    return {v.begin(), v.end()};
+}
+
+RWClassicTValOrderedVector<int> vectorOf(std::vector<int> const& values) {
+    RWClassicTValOrderedVector<int> v;
+    for (int const value : values) {
+        v.insert(value);
+    }
+    return v;
+}
+
+// Runs `access`, which must raise RWBoundsErr, and checks the message it carries.
+void expectBoundsError(std::function<void()> const& access, char const* key, char const* text) {
+    try {
+        access();
+        ADD_FAILURE() << "no RWBoundsErr raised";
+    } catch (RWBoundsErr const& error) {
+        EXPECT_STREQ(error.message().id().key(), key);
+        EXPECT_STREQ(error.what(), text);
+    }
+}
+
+TEST(RWClassicTValOrderedVector, GrowsFromNoStorageKeepingInsertionOrder) {
+    RWClassicTValOrderedVector<int> v;
+    EXPECT_EQ(v.capacity(), 0U);
+    EXPECT_TRUE(v.isEmpty());
+    std::vector<int> expected;
+    for (int i = 0; i < 20; ++i) {
+        v.append(i * 3);
+        expected.push_back(i * 3);
+    }
+    EXPECT_EQ(v.entries(), 20U);
+    EXPECT_GE(v.capacity(), 20U);
+    EXPECT_EQ(contents(v), expected);
+    EXPECT_EQ(v.first(), 0);
+    EXPECT_EQ(v.last(), 57);
+}
+
+TEST(RWClassicTValOrderedVector, CheckedAccessIsAgainstTheEntriesNotTheCapacity) {
+    RWClassicTValOrderedVector<int> v(10);
+    v.insert(4);
+    v.insert(5);
+    v.insert(6);
+    RWClassicTValOrderedVector<int> const& constant = v;
+    EXPECT_EQ(v[2], 6);
+    EXPECT_EQ(constant[2], 6);
+
+    char const* const key = "RWTOOL_INDEXERR";
+    char const* const text = "index 3 is out of range: the collection holds 3 entries";
+    expectBoundsError([&v] { (void)v[3]; }, key, text);
+    expectBoundsError([&constant] { (void)constant[3]; }, key, text);
+    expectBoundsError([&v] { v.removeAt(3); }, key, text);
+    EXPECT_EQ(contents(v), (std::vector<int>{4, 5, 6}));
+
+    RWClassicTValOrderedVector<int> const empty;
+    expectBoundsError([&empty] { (void)empty.first(); }, key,
+                      "index 0 is out of range: the collection holds 0 entries");
+    EXPECT_THROW((void)empty.last(), RWBoundsErr);
+}
+
+TEST(RWTValVector, CheckedAccessIsAgainstTheLength) {
+    RWTValVector<int> v(4);
+    v[3] = 7;
+    EXPECT_EQ(v(3), 7);
+    expectBoundsError([&v] { (void)v[4]; }, "RWTOOL_INDEX",
+                      "index 4 is out of range: the vector's length is 4");
+
+    v.reshape(6);
+    EXPECT_EQ(v[3], 7);
+    EXPECT_EQ(v[5], 0) << "new values are value-initialised";
+    expectBoundsError([&v] { (void)v[6]; }, "RWTOOL_INDEX",
+                      "index 6 is out of range: the vector's length is 6");
+}
+
+TEST(RWClassicTValOrderedVector, RemovalsKeepTheOrderOfTheOthers) {
+    RWClassicTValOrderedVector<int> v = vectorOf({1, 2, 1, 3, 1});
+    v.removeAt(1);
+    EXPECT_THAT(contents(v), ElementsAre(1, 1, 3, 1));
+    EXPECT_EQ(v.removeAll(1), 3U);
+    EXPECT_THAT(contents(v), ElementsAre(3));
+    EXPECT_EQ(v.removeAll(9), 0U);
+    EXPECT_TRUE(v.contains(3));
+    EXPECT_FALSE(v.contains(1));
+}
+
+TEST(RWClassicTValOrderedVector, ResizeNeverDropsEntriesAndClearKeepsCapacity) {
+    RWClassicTValOrderedVector<int> v = vectorOf({1, 2, 3});
+    v.resize(1);
+    EXPECT_EQ(v.capacity(), 3U);
+    EXPECT_THAT(contents(v), ElementsAre(1, 2, 3));
+    v.resize(50);
+    EXPECT_EQ(v.capacity(), 50U);
+    EXPECT_THAT(contents(v), ElementsAre(1, 2, 3));
+    v.clear();
+    EXPECT_TRUE(v.isEmpty());
+    EXPECT_EQ(v.capacity(), 50U);
+    EXPECT_THROW((void)v[0], RWBoundsErr);
+}
+
+// Passing one of the vector's own entries is a valid call, also when the vector must grow or
+// the entry moves during the change.
+TEST(RWClassicTValOrderedVector, InsertsOneOfItsOwnEntriesWhenFull) {
+    RWClassicTValOrderedVector<std::string> v;
+    for (char c = 'a'; c < 'a' + 8; ++c) {
+        v.insert(std::string(40, c));
+    }
+    ASSERT_EQ(v.entries(), v.capacity()) << "the next insertion grows the storage";
+    v.insert(v[0]);
+    EXPECT_EQ(v.entries(), 9U);
+    EXPECT_EQ(v.last(), std::string(40, 'a'));
+}
+
+TEST(RWClassicTValOrderedVector, RemovesAllEntriesEqualToOneOfItsOwn) {
+    RWClassicTValOrderedVector<int> v = vectorOf({1, 2, 1, 3});
+    EXPECT_EQ(v.removeAll(v[0]), 2U);
+    EXPECT_THAT(contents(v), ElementsAre(2, 3));
+}
+
+} // namespace

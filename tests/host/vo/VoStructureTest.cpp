@@ -1,0 +1,244 @@
+// World-object structure: attachment tree, collections and scopes, logical collections, cycles.
+#include "VoCollection.h"
+#include "VoLists.h"
+#include "VoLogicalCollection.h"
+#include "VoObj.h"
+#include "VoScope.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+TEST(VoAttachment, AttachToLinksBothSidesInAttachmentOrder) {
+    VoObj p, q, a, b, c;
+    a.attachTo(&p, AttachmentType::fixed);
+    b.attachTo(&p, AttachmentType::hinged);
+    c.attachTo(&p, AttachmentType::sliding);
+    EXPECT_THAT(childrenOf(p), ElementsAre(&a, &b, &c));
+    EXPECT_EQ(b.attachmentParentRef.get(), &p);
+    EXPECT_EQ(b.attachmentParentRef.objPointer(), &p);
+    EXPECT_EQ(b.attachmentType, AttachmentType::hinged);
+    EXPECT_FALSE(b.isRoot());
+    EXPECT_TRUE(p.isRoot());
+
+    b.attachTo(&q, AttachmentType::resting);
+    EXPECT_THAT(childrenOf(p), ElementsAre(&a, &c));
+    EXPECT_THAT(childrenOf(q), ElementsAre(&b));
+    EXPECT_EQ(b.attachmentType, AttachmentType::resting);
+
+    a.attachTo(&q, AttachmentType::fixed); // the first child moves to the end of the other's
+    EXPECT_THAT(childrenOf(p), ElementsAre(&c));
+    EXPECT_THAT(childrenOf(q), ElementsAre(&b, &a));
+
+    c.attachTo(nullptr, AttachmentType::fixed);
+    EXPECT_TRUE(c.isRoot());
+    EXPECT_EQ(c.attachmentType, AttachmentType::none);
+    EXPECT_THAT(childrenOf(p), IsEmpty());
+}
+
+TEST(VoAttachment, SubtreeIsDepthFirstWithParentsBeforeChildren) {
+    VoObj root, a, a1, a11, a12, a2, b, c, c1, c11;
+    std::pair<VoObj*, VoObj*> const links[] = {{&a, &root}, {&a1, &a}, {&a11, &a1},
+                                               {&a12, &a1}, {&a2, &a}, {&b, &root},
+                                               {&c, &root}, {&c1, &c}, {&c11, &c1}};
+    for (auto const& [child, parent] : links) {
+        child->attachTo(parent, AttachmentType::fixed);
+    }
+    EXPECT_THAT(subtreeOf(root), ElementsAre(&a, &a1, &a11, &a12, &a2, &b, &c, &c1, &c11));
+    EXPECT_THAT(subtreeOf(a), ElementsAre(&a1, &a11, &a12, &a2));
+    EXPECT_THAT(subtreeOf(c1), ElementsAre(&c11)) << "the walk stops at the object itself";
+    EXPECT_THAT(subtreeOf(b), IsEmpty());
+    EXPECT_THAT(childrenOf(root), ElementsAre(&a, &b, &c));
+}
+
+TEST(VoCollection, HoldsNodesInOrderAndMovesThemBetweenCollections) {
+    VoCollection first, second;
+    VoObj x, y, z;
+    for (VoObj* node : {&x, &y, &z}) {
+        first.addNode(*node);
+    }
+    first.addNode(y); // a node already held stays where it is
+    EXPECT_THAT(nodesOf(first), ElementsAre(&x, &y, &z));
+    EXPECT_EQ(first.numOfNodes(), 3U);
+    EXPECT_EQ(y.parent, &first);
+
+    second.addNode(y);
+    EXPECT_THAT(nodesOf(first), ElementsAre(&x, &z));
+    EXPECT_THAT(nodesOf(second), ElementsAre(&y));
+    EXPECT_EQ(first.numOfNodes(), 2U);
+    EXPECT_EQ(y.parent, &second);
+
+    EXPECT_FALSE(second.removeNode(x));
+    EXPECT_TRUE(first.removeNode(x));
+    EXPECT_FALSE(first.removeNode(x));
+    EXPECT_EQ(x.parent, nullptr);
+    EXPECT_THAT(nodesOf(first), ElementsAre(&z));
+    first.addNode(x);
+    EXPECT_THAT(nodesOf(first), ElementsAre(&z, &x));
+}
+
+TEST(VoCollection, ScopeIsTheNearestScopeAmongTheCollectionsAbove) {
+    VoScope outer;
+    VoCollection plain;
+    VoScope inner;
+    VoObj x, loose;
+    outer.addNode(plain);
+    plain.addNode(inner);
+    inner.addNode(x);
+    EXPECT_EQ(x.scope(), &inner);
+    EXPECT_EQ(inner.scope(), &outer);
+    EXPECT_EQ(plain.scope(), &outer) << "through a collection that is no scope";
+    EXPECT_EQ(std::as_const(plain).scope(), &outer);
+    EXPECT_EQ(outer.scope(), nullptr);
+    EXPECT_EQ(loose.scope(), nullptr);
+    EXPECT_TRUE(outer.isScope());
+    EXPECT_FALSE(plain.isScope());
+    EXPECT_FALSE(x.isScope());
+
+    VoObj attachedOnly;
+    attachedOnly.attachTo(&x, AttachmentType::fixed);
+    EXPECT_EQ(attachedOnly.scope(), nullptr) << "attachment gives no scope";
+}
+
+TEST(VoLogicalCollection, EachSideMakesTheWholeLinkOnce) {
+    VoLogicalCollection l, m;
+    VoObj x, y;
+    l.addChild(&x);
+    x.addLogicalParent(&l);
+    l.addChild(&x);
+    x.addLogicalParent(&m);
+    m.addChild(&y);
+    EXPECT_THAT(entriesOf(l.children()), ElementsAre(&x));
+    EXPECT_THAT(entriesOf(m.children()), ElementsAre(&x, &y));
+    EXPECT_THAT(entriesOf(x.logicalParents), ElementsAre(&l, &m));
+    EXPECT_FALSE(x.isLogicalRoot());
+    EXPECT_TRUE(l.isLogicalRoot());
+
+    EXPECT_TRUE(m.removeChild(&x));
+    EXPECT_FALSE(m.removeChild(&x));
+    EXPECT_THAT(entriesOf(m.children()), ElementsAre(&y));
+    EXPECT_THAT(entriesOf(x.logicalParents), ElementsAre(&l));
+    EXPECT_TRUE(l.removeChild(&x));
+    EXPECT_TRUE(x.isLogicalRoot());
+}
+
+TEST(VoLogicalCollection, HoldsManyChildren) {
+    VoLogicalCollection l;
+    std::vector<VoObj> objects(40);
+    for (VoObj& obj : objects) {
+        obj.addLogicalParent(&l);
+    }
+    ASSERT_EQ(l.children().entries(), objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        EXPECT_EQ(l.children()[i], &objects[i]);
+        EXPECT_THAT(entriesOf(objects[i].logicalParents), ElementsAre(&l));
+    }
+}
+
+// Objects and collections in which one link at a time is attempted.
+struct World {
+    VoObj a, b, c;
+    VoCollection c1, c2, c3;
+
+    // Every link of every object, to tell that a refused link changed nothing.
+    auto links() const {
+        std::vector<std::tuple<VoObj*, VoObj*, AttachmentType, std::vector<VoObj*>>> all;
+        VoObj const* const objects[] = {&a, &b, &c, &c1, &c2, &c3};
+        for (VoObj const* obj : objects) {
+            all.emplace_back(obj->parent, obj->attachmentParentRef.objPointer(),
+                             obj->attachmentType, childrenOf(*obj));
+        }
+        for (VoCollection const* collection : {&c1, &c2, &c3}) {
+            all.emplace_back(nullptr, nullptr, AttachmentType::none, nodesOf(*collection));
+        }
+        return all;
+    }
+};
+
+struct LinkCase {
+    char const* name;
+    std::function<void(World&)> arrange;
+    std::function<void(World&)> link;
+};
+
+TEST(VoCycles, LinksThatMakeAnObjectItsOwnAncestorAreRefused) {
+    LinkCase const cases[] = {
+        {"attached to itself", [](World&) {},
+         [](World& w) { w.a.attachTo(&w.a, AttachmentType::fixed); }},
+        {"attached below its own attached descendant",
+         [](World& w) {
+             w.b.attachTo(&w.a, AttachmentType::fixed);
+             w.c.attachTo(&w.b, AttachmentType::fixed);
+         },
+         [](World& w) { w.a.attachTo(&w.c, AttachmentType::fixed); }},
+        {"a collection into itself", [](World&) {}, [](World& w) { w.c1.addNode(w.c1); }},
+        {"a collection into a collection it holds, two levels down",
+         [](World& w) {
+             w.c1.addNode(w.c2);
+             w.c2.addNode(w.c3);
+         },
+         [](World& w) { w.c3.addNode(w.c1); }},
+        {"a collection attached to one of its nodes", [](World& w) { w.c1.addNode(w.a); },
+         [](World& w) { w.c1.attachTo(&w.a, AttachmentType::fixed); }},
+        {"a node into the collection attached to it",
+         [](World& w) { w.c1.attachTo(&w.a, AttachmentType::fixed); },
+         [](World& w) { w.c1.addNode(w.a); }},
+        {"a collection into a collection attached to one of its nodes",
+         [](World& w) {
+             w.c1.addNode(w.a);
+             w.c2.attachTo(&w.a, AttachmentType::fixed);
+         },
+         [](World& w) { w.c2.addNode(w.c1); }},
+        {"a detachment that leaves the node to the collection attached to it",
+         [](World& w) {
+             w.a.attachTo(&w.b, AttachmentType::fixed);
+             w.c1.addNode(w.a);
+             w.c1.attachTo(&w.a, AttachmentType::fixed);
+         },
+         [](World& w) { w.a.attachTo(nullptr, AttachmentType::none); }},
+    };
+    for (LinkCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        c.arrange(w);
+        auto const before = w.links();
+        EXPECT_THROW(c.link(w), std::invalid_argument);
+        EXPECT_EQ(w.links(), before) << "a refused link changes nothing";
+    }
+}
+
+TEST(VoCycles, LinksThatCloseNoCycleAreMade) {
+    LinkCase const cases[] = {
+        {"a node attached to the collection that holds it", [](World& w) { w.c1.addNode(w.a); },
+         [](World& w) { w.a.attachTo(&w.c1, AttachmentType::fixed); }},
+        {"a node into a collection attached to another object",
+         [](World& w) { w.c2.attachTo(&w.b, AttachmentType::fixed); },
+         [](World& w) { w.c2.addNode(w.a); }},
+        {"re-attaching a subtree elsewhere",
+         [](World& w) {
+             w.b.attachTo(&w.a, AttachmentType::fixed);
+             w.c.attachTo(&w.b, AttachmentType::fixed);
+         },
+         [](World& w) { w.b.attachTo(&w.c1, AttachmentType::hinged); }},
+    };
+    for (LinkCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        c.arrange(w);
+        auto const before = w.links();
+        EXPECT_NO_THROW(c.link(w));
+        EXPECT_NE(w.links(), before);
+    }
+}
+
+} // namespace
