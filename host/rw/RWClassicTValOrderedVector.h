@@ -41,7 +41,7 @@ public:
     T& operator()(std::size_t i) noexcept { return store_(i); }
     T const& operator()(std::size_t i) const noexcept { return store_(i); }
     T const& first() const { return (*this)[0]; }
-    T const& last() const { return (*this)[count_ - 1]; }
+    T const& last() const { return (*this)[count_ == 0 ? 0 : count_ - 1]; }
 
     T const* begin() const noexcept { return store_.data(); }
     T const* end() const noexcept { return store_.data() + count_; }

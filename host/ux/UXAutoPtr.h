@@ -28,17 +28,23 @@ public:
         other.release();
     }
 
-    /// Deletes the pointee if it owns one (unless `other` holds the same object), then takes
-    /// `other`'s pointer and flag and releases `other`.
+    /// Deletes the pointee if it owns one, then takes `other`'s pointer and flag and releases
+    /// `other`. When both hold the same object nothing is deleted, and this pointer owns it if
+    /// either did.
     UXAutoPtr& operator=(UXAutoPtr&& other) noexcept {
-        if (this != &other) {
-            if (owns_ && ptr_ != other.ptr_) {
+        if (this == &other) {
+            return *this;
+        }
+        if (ptr_ == other.ptr_) {
+            owns_ = owns_ || other.owns_;
+        } else {
+            if (owns_) {
                 delete ptr_;
             }
             ptr_ = other.ptr_;
             owns_ = other.owns_;
-            other.release();
         }
+        other.release();
         return *this;
     }
 

@@ -4,6 +4,7 @@
 #include "UXExport.h"
 
 #include <array>
+#include <cstddef>
 
 /// A 4×4 transform in native form: row-vector convention, row-major storage. A point p maps to
 /// p·M, so the translation sits in the last row and a chain of frames composes left to right:
@@ -59,7 +60,9 @@ public:
     /// @}
 
 private:
-    static constexpr int index(int row, int column) noexcept { return 4 * row + column; }
+    static constexpr std::size_t index(int row, int column) noexcept {
+        return static_cast<std::size_t>(4 * row + column);
+    }
 
     Elements m_;
 };

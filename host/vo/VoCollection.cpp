@@ -24,7 +24,7 @@ void VoCollection::addNode(VoObj& node) {
     if (node.parent == this) {
         return;
     }
-    checkAcyclic(node, node.attachmentParentRef.objPointer(), this);
+    checkNotAbove(node, this);
     if (node.parent != nullptr) {
         static_cast<VoCollection*>(node.parent)->unlinkMember(node);
     }

@@ -12,6 +12,7 @@ class VoObj;
 /// holds no data of the world-object library's; clone() makes an independent copy.
 class VO_EXPORT VoDbObjConvertor {
 public:
+    VoDbObjConvertor& operator=(VoDbObjConvertor const&) = delete;
     virtual ~VoDbObjConvertor();
 
     /// The world object of the node that `key`, relative to the converter's domain, designates.
@@ -26,5 +27,4 @@ public:
 protected:
     VoDbObjConvertor() = default;
     VoDbObjConvertor(VoDbObjConvertor const&) = default;
-    VoDbObjConvertor& operator=(VoDbObjConvertor const&) = delete;
 };

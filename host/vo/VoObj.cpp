@@ -7,6 +7,8 @@
 #include "VoScope.h"
 
 #include <stdexcept>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -26,12 +28,24 @@ char const* kindName(int kind) noexcept {
     return "world object";
 }
 
-// True when `target` lies on the chain of primary parents that starts at `from` under `type`.
-bool chainReaches(VoObj const* from, VoObj const& target, VoObjLocator::PrimaryLocaorType type) {
-    for (VoObj const* frame = from; frame != nullptr;
-         frame = VoObjLocator::primaryParentUnder(*frame, type)) {
-        if (frame == &target) {
+// True when `target` is `from` or lies above it through attachment parents and collections.
+// Each object has at most two upward links and the links are kept free of cycles, so the walk
+// visits each object above `from` once.
+bool reachesUpward(VoObj const* from, VoObj const& target) {
+    std::vector<VoObj const*> pending;
+    std::unordered_set<VoObj const*> seen;
+    for (VoObj const* obj = from; obj != nullptr;) {
+        if (obj == &target) {
             return true;
+        }
+        for (VoObj const* up : {obj->attachmentParentRef.objPointer(), obj->parent}) {
+            if (up != nullptr && seen.insert(up).second) {
+                pending.push_back(up);
+            }
+        }
+        obj = pending.empty() ? nullptr : pending.back();
+        if (!pending.empty()) {
+            pending.pop_back();
         }
     }
     return false;
@@ -168,7 +182,7 @@ void VoObj::setAttachmentParent(VoObj* newParent) {
     if (newParent == oldParent) {
         return;
     }
-    checkAcyclic(*this, newParent, parent);
+    checkNotAbove(*this, newParent);
     if (oldParent != nullptr) {
         oldParent->unlinkChild(*this);
     }
@@ -181,13 +195,9 @@ void VoObj::setAttachmentParent(VoObj* newParent) {
     newParent->lastChild_ = this;
 }
 
-void VoObj::checkAcyclic(VoObj const& obj, VoObj const* attachedTo, VoObj const* heldBy) {
-    for (auto const type : {VoObjLocator::hierarchy, VoObjLocator::attachment}) {
-        VoObj const* const frame =
-            type == VoObjLocator::attachment && attachedTo != nullptr ? attachedTo : heldBy;
-        if (chainReaches(frame, obj, type)) {
-            throw std::invalid_argument("VoObj: the link would make the object its own ancestor");
-        }
+void VoObj::checkNotAbove(VoObj const& obj, VoObj const* newParent) {
+    if (reachesUpward(newParent, obj)) {
+        throw std::invalid_argument("VoObj: the link would make the object its own ancestor");
     }
 }
 

@@ -27,8 +27,9 @@ class VoScope;
 ///   - its logical collections: `logicalParents`, the VoLogicalCollections it belongs to,
 ///     any number of them.
 /// Its primary parent, the frame of its relative location `relLoc`, is one of the first two,
-/// as VoObjLocator says. The library refuses any link that would make an object its own
-/// ancestor.
+/// as VoObjLocator says. The library refuses any attachment or collection link that would make
+/// an object its own ancestor through attachments and collections together, so every chain of
+/// parents ends, whatever is detached or deleted later.
 ///
 /// Destroying a world object unlinks it everywhere: its attached children become roots, the
 /// objects of a collection are left in none, and no collection, child or logical collection
@@ -104,7 +105,8 @@ public:
     VoObjLocator locator;
     /// The placement relative to the primary parent.
     UXTran3D relLoc;
-    /// How the object is, or was last, attached.
+    /// How the object is attached. It stays when the attachment parent is deleted, so that
+    /// re-attaching the object restores it; an explicit detach resets it to none.
     AttachmentType attachmentType = AttachmentType::none;
     /// The logical collections the object belongs to, in the order it joined them.
     RWClassicTValOrderedVector<VoLogicalCollection*> logicalParents;
@@ -118,9 +120,9 @@ private:
     /// Re-links the object under attachment parent `newParent`, keeping its attachment type;
     /// throws std::invalid_argument for a link that closes a cycle.
     void setAttachmentParent(VoObj* newParent);
-    /// Throws std::invalid_argument when giving `obj` these parents would make it its own
-    /// primary ancestor under either locator type.
-    static void checkAcyclic(VoObj const& obj, VoObj const* attachedTo, VoObj const* heldBy);
+    /// Throws std::invalid_argument when `obj` is `newParent` or lies above it, so that linking
+    /// `obj` below `newParent` would close a cycle.
+    static void checkNotAbove(VoObj const& obj, VoObj const* newParent);
     void unlinkChild(VoObj& child) noexcept;
 
     int kind_;

@@ -18,7 +18,8 @@ extern "C" void kaWmInit();
 ///   - `hierarchy` (the library's default): the collection that holds the object (VoObj::parent);
 ///   - `attachment`: the object's attachment parent when it is attached, else the collection
 ///     that holds it.
-/// The library refuses links that would close a cycle of primary parents under either type.
+/// The chain of primary parents always ends: the library keeps attachments and collections
+/// together free of cycles.
 class VO_EXPORT VoObjLocator {
 public:
     enum PrimaryLocaorType : int { hierarchy = 0, attachment = 1 };

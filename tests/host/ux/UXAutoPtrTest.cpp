@@ -139,6 +139,15 @@ TEST_F(UXAutoPtrTest, MoveAssignmentOfTheSameObjectDeletesNothing) {
     }
     EXPECT_EQ(deathsOfX, 1);
 
+    Probe* const kept = new Probe(deathsOfX);
+    {
+        UXAutoPtr<Probe> target(kept);
+        UXAutoPtr<Probe> borrowed(kept, false);
+        target = std::move(borrowed);
+        EXPECT_TRUE(target.owns()) << "the object stays owned";
+    }
+    EXPECT_EQ(deathsOfX, 2);
+
     {
         UXAutoPtr<Probe> self(new Probe(deathsOfY));
         UXAutoPtr<Probe>& alias = self;

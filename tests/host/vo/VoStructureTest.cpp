@@ -199,13 +199,12 @@ TEST(VoCycles, LinksThatMakeAnObjectItsOwnAncestorAreRefused) {
              w.c2.attachTo(&w.a, AttachmentType::fixed);
          },
          [](World& w) { w.c2.addNode(w.c1); }},
-        {"a detachment that leaves the node to the collection attached to it",
+        {"a collection attached to one of its nodes that is attached elsewhere",
          [](World& w) {
              w.a.attachTo(&w.b, AttachmentType::fixed);
              w.c1.addNode(w.a);
-             w.c1.attachTo(&w.a, AttachmentType::fixed);
          },
-         [](World& w) { w.a.attachTo(nullptr, AttachmentType::none); }},
+         [](World& w) { w.c1.attachTo(&w.a, AttachmentType::fixed); }},
     };
     for (LinkCase const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,6 +223,12 @@ TEST(VoCycles, LinksThatCloseNoCycleAreMade) {
         {"a node into a collection attached to another object",
          [](World& w) { w.c2.attachTo(&w.b, AttachmentType::fixed); },
          [](World& w) { w.c2.addNode(w.a); }},
+        {"a detachment, which can close no cycle",
+         [](World& w) {
+             w.a.attachTo(&w.b, AttachmentType::fixed);
+             w.c1.addNode(w.a);
+         },
+         [](World& w) { w.a.attachTo(nullptr, AttachmentType::none); }},
         {"re-attaching a subtree elsewhere",
          [](World& w) {
              w.b.attachTo(&w.a, AttachmentType::fixed);
