@@ -1,0 +1,225 @@
+// The object aspect's placement queries, native and standard form, and their preconditions.
+#include "KaWmProtoAspect.h"
+#include "TestModel.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <string>
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+testing::AssertionResult near(UXTran3D const& actual, UXTran3D const& expected) {
+    if (actual.isApprox(expected, 1e-12)) {
+        return testing::AssertionSuccess();
+    }
+    auto failure = testing::AssertionFailure() << "\n  actual  ";
+    for (double const e : actual.elements()) {
+        failure << ' ' << e;
+    }
+    failure << "\n  expected";
+    for (double const e : expected.elements()) {
+        failure << ' ' << e;
+    }
+    return failure;
+}
+
+UXTran3D transposed(UXTran3D const& m) {
+    UXTran3D t;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            t(row, column) = m(column, row);
+        }
+    }
+    return t;
+}
+
+// Earlier contents of the caller's transform: neither symmetric nor affine, so that any of it
+// left over, or transposed, shows.
+UXTran3D const leftover({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+UXTran3D const otherLeftover({-3, 0, 0, 9, 0, -3, 0, 9, 0, 0, -3, 9, 1, 1, 1, 0});
+
+// Every query has the same shape here; `other` matters only to the relative-to-object pair.
+using Query = void (*)(KaWmObjAspect const&, KaObj const& other, UXTran3D&);
+
+// What a query answers: the absolute location, the relative one, or the one relative to other.
+enum class Answer { abs, rel, relToOther };
+
+struct QueryPair {
+    char const* name;
+    Answer answer;
+    Query native;
+    Query standard;
+};
+
+QueryPair const absLoc{
+    "getAbsLoc", Answer::abs,
+    [](KaWmObjAspect const& s, KaObj const&, UXTran3D& out) { s.getAbsLoc(out); },
+    [](KaWmObjAspect const& s, KaObj const&, UXTran3D& out) { s.getAbsLocInStandardForm(out); }};
+QueryPair const relLoc{
+    "getRelLoc", Answer::rel,
+    [](KaWmObjAspect const& s, KaObj const&, UXTran3D& out) { s.getRelLoc(out); },
+    [](KaWmObjAspect const& s, KaObj const&, UXTran3D& out) { s.getRelLocInStandardForm(out); }};
+QueryPair const relLocToPrimary{
+    "getRelLocToPrimary", Answer::rel,
+    [](KaWmObjAspect const& s, KaObj const&, UXTran3D& out) { s.getRelLocToPrimary(out); },
+    [](KaWmObjAspect const& s, KaObj const&, UXTran3D& out) {
+        s.getRelLocToPrimaryInStandardForm(out);
+    }};
+QueryPair const relLocToObj{
+    "relLocToObj", Answer::relToOther,
+    [](KaWmObjAspect const& s, KaObj const& other, UXTran3D& out) { s.relLocToObj(other, out); },
+    [](KaWmObjAspect const& s, KaObj const& other, UXTran3D& out) {
+        s.getRelLocToObjInStandardForm(other, out);
+    }};
+QueryPair const allQueries[] = {absLoc, relLoc, relLocToPrimary, relLocToObj};
+
+// Three world objects, each attached to the one before. Row vectors: a point p of an object
+// lies at p·relLoc in its parent's frame, so absolute = relLoc × parent's absolute.
+//   R: a quarter turn about z, then moved by (10, 0, 0); no parent.
+//   C: a quarter turn about x, then moved by (0, 2, 0); attached to R.
+//   G: a half turn about y, then moved by (1, 0, 3); attached to C.
+// The expected transforms below are worked out by hand from those rotations and translations.
+UXTran3D const relR({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1});
+UXTran3D const relC({1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 2, 0, 1});
+UXTran3D const relG({-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 1, 0, 3, 1});
+UXTran3D const absC({0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 8, 0, 0, 1});    // relC × relR
+UXTran3D const absG({0, -1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 11, 1, 0, 1}); // relG × absC
+UXTran3D const gInR({-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1, -1, 0, 1});  // relG × relC
+UXTran3D const rInG({-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 1, 1});   // inverse of gInR
+
+KaObj& withPrototypeAspect(KaObj& obj) {
+    obj.createAspect(KaWmProtoAspect::allocatorId);
+    return obj;
+}
+
+class Placement : public testing::Test {
+protected:
+    Placement() {
+        TestModel::voOf(c).attachTo(&TestModel::voOf(r), AttachmentType::fixed);
+        TestModel::voOf(g).attachTo(&TestModel::voOf(c), AttachmentType::hinged);
+    }
+
+    TestModel model;
+    DbDomain& area = model.database().createDomain("area");
+    KaObj& r =
+        TestModel::addPlaced(area, "r", VoObjFactory::part,
+                             UXTran3D::rotation(0, 0, 1, pi / 2) * UXTran3D::translation(10, 0, 0));
+    KaObj& c =
+        TestModel::addPlaced(area, "c", VoObjFactory::part,
+                             UXTran3D::rotation(1, 0, 0, pi / 2) * UXTran3D::translation(0, 2, 0));
+    KaObj& g =
+        TestModel::addPlaced(area, "g", VoObjFactory::component,
+                             UXTran3D::rotation(0, 1, 0, pi) * UXTran3D::translation(1, 0, 3));
+    KaObj& unplaced = TestModel::addObject(area, "unplaced");
+    KaObj& bare = area.createNode<KaObj>("bare");
+    KaObj& proto = withPrototypeAspect(area.createNode<KaObj>("proto"));
+
+    struct Case {
+        char const* name;
+        KaObj* self;
+        KaObj* other;
+        UXTran3D abs;
+        UXTran3D rel;
+        UXTran3D relToOther;
+
+        // What the native query of `pair` answers in this case.
+        UXTran3D const& expected(QueryPair const& pair) const {
+            switch (pair.answer) {
+            case Answer::abs:
+                return abs;
+            case Answer::rel:
+                return rel;
+            case Answer::relToOther:
+                break;
+            }
+            return relToOther;
+        }
+    };
+    Case const cases[4] = {
+        {"R against G", &r, &g, relR, relR, rInG},
+        {"C against R", &c, &r, absC, relC, relC},
+        {"G against R", &g, &r, absG, relG, gInR},
+        {"G against itself", &g, &g, absG, relG, UXTran3D()},
+    };
+};
+
+TEST_F(Placement, NativeFormIsTheWorldObjectsPlacementWhateverOutHeldBefore) {
+    for (Case const& k : cases) {
+        KaWmObjAspect const& self = TestModel::aspectOf(*k.self);
+        for (QueryPair const& pair : allQueries) {
+            SCOPED_TRACE(std::string(k.name) + ", " + pair.name);
+            UXTran3D out = leftover;
+            pair.native(self, *k.other, out);
+            EXPECT_TRUE(near(out, k.expected(pair)));
+
+            UXTran3D again = otherLeftover;
+            pair.native(self, *k.other, again);
+            EXPECT_EQ(again, out);
+        }
+    }
+}
+
+TEST_F(Placement, RelLocAndRelLocToPrimaryAreAlike) {
+    for (Case const& k : cases) {
+        SCOPED_TRACE(k.name);
+        KaWmObjAspect const& self = TestModel::aspectOf(*k.self);
+        UXTran3D rel = leftover;
+        UXTran3D toPrimary = otherLeftover;
+        self.getRelLoc(rel);
+        self.getRelLocToPrimary(toPrimary);
+        EXPECT_EQ(rel, toPrimary);
+        self.getRelLocInStandardForm(rel);
+        self.getRelLocToPrimaryInStandardForm(toPrimary);
+        EXPECT_EQ(rel, toPrimary);
+    }
+}
+
+TEST_F(Placement, StandardFormIsTheTransposeOfTheNativeForm) {
+    for (Case const& k : cases) {
+        KaWmObjAspect const& self = TestModel::aspectOf(*k.self);
+        for (QueryPair const& pair : allQueries) {
+            SCOPED_TRACE(std::string(k.name) + ", " + pair.name);
+            UXTran3D native = otherLeftover;
+            pair.native(self, *k.other, native);
+            UXTran3D standard = leftover;
+            pair.standard(self, *k.other, standard);
+
+            EXPECT_EQ(standard, transposed(native));
+            EXPECT_TRUE(near(standard, transposed(k.expected(pair))));
+        }
+    }
+}
+
+TEST_F(Placement, BrokenPreconditionLeavesOutAsItWas) {
+    struct Broken {
+        char const* name;
+        KaObj* self;
+        KaObj* other;
+        bool selfBroken; // else only the relative-to-object queries are broken
+    };
+    Broken const brokenCases[] = {
+        {"this aspect without world object", &unplaced, &r, true},
+        {"other without aspect", &c, &bare, false},
+        {"other with a prototype aspect", &c, &proto, false},
+        {"other's aspect without world object", &c, &unplaced, false},
+    };
+    for (Broken const& k : brokenCases) {
+        KaWmObjAspect const& self = TestModel::aspectOf(*k.self);
+        for (QueryPair const& pair : allQueries) {
+            if (!k.selfBroken && pair.answer != Answer::relToOther) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(k.name) + ", " + pair.name);
+            UXTran3D out = leftover;
+            pair.native(self, *k.other, out);
+            EXPECT_EQ(out, leftover);
+            pair.standard(self, *k.other, out);
+            EXPECT_EQ(out, leftover);
+        }
+    }
+}
+
+} // namespace
