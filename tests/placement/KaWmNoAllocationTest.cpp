@@ -1,5 +1,5 @@
 // The placement queries and the translation functions make no heap allocation.
-#include "HeapCount.h"
+#include "AllocationFaults.h"
 #include "KaWmTranslation.h"
 #include "KaWmVoDbObjConvertor.h"
 #include "TestModel.h"
@@ -12,7 +12,13 @@ namespace {
 
 class NoAllocation : public testing::Test {
 protected:
-    NoAllocation() { TestModel::voOf(c).attachTo(&TestModel::voOf(r), AttachmentType::fixed); }
+    NoAllocation() {
+        TestModel::voOf(c).attachTo(&TestModel::voOf(r), AttachmentType::fixed);
+        allocation_faults::count();
+    }
+    ~NoAllocation() override { allocation_faults::disarm(); }
+
+    static std::size_t heapAllocations() noexcept { return allocation_faults::allocations(); }
 
     TestModel model;
     DbDomain& area = model.database().createDomain("area");

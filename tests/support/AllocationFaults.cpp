@@ -1,3 +1,5 @@
+// Replacements of every form of the global operator new and delete: they count allocations, fail
+// the one a test arms, and forward to malloc and free.
 #include "AllocationFaults.h"
 
 #include <cstdlib>
@@ -15,19 +17,38 @@ struct State {
 
 State state;
 
-void* allocate(std::size_t size) {
-    if (state.counting) {
-        ++state.allocations;
-        if (state.failing && state.remaining-- == 0) {
-            state.failing = false;
-            state.failed = true;
-            throw std::bad_alloc();
-        }
+// Counts the allocation; answers false for the one armed to fail.
+bool admit() noexcept {
+    if (!state.counting) {
+        return true;
     }
-    if (void* const p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
+    ++state.allocations;
+    if (state.failing && state.remaining-- == 0) {
+        state.failing = false;
+        state.failed = true;
+        return false;
     }
-    throw std::bad_alloc();
+    return true;
+}
+
+void* allocate(std::size_t size) noexcept {
+    return admit() ? std::malloc(size == 0 ? 1 : size) : nullptr;
+}
+
+void* allocate(std::size_t size, std::align_val_t alignment) noexcept {
+    if (!admit()) {
+        return nullptr;
+    }
+    auto const align = static_cast<std::size_t>(alignment);
+    std::size_t const rounded = size == 0 ? align : (size + align - 1) / align * align;
+    return std::aligned_alloc(align, rounded);
+}
+
+void* orThrow(void* p) {
+    if (p == nullptr) {
+        throw std::bad_alloc();
+    }
+    return p;
 }
 
 } // namespace
@@ -58,37 +79,63 @@ bool failed() noexcept {
 } // namespace allocation_faults
 
 void* operator new(std::size_t size) {
-    return allocate(size);
+    return orThrow(allocate(size));
 }
-
 void* operator new[](std::size_t size) {
+    return orThrow(allocate(size));
+}
+void* operator new(std::size_t size, std::nothrow_t const&) noexcept {
     return allocate(size);
 }
-
-void* operator new(std::size_t size, std::nothrow_t const&) noexcept {
-    try {
-        return allocate(size);
-    } catch (std::bad_alloc const&) {
-        return nullptr;
-    }
-}
-
 void* operator new[](std::size_t size, std::nothrow_t const&) noexcept {
-    return operator new(size, std::nothrow);
+    return allocate(size);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return orThrow(allocate(size, alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return orThrow(allocate(size, alignment));
+}
+void* operator new(std::size_t size, std::align_val_t alignment, std::nothrow_t const&) noexcept {
+    return allocate(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, std::nothrow_t const&) noexcept {
+    return allocate(size, alignment);
 }
 
 void operator delete(void* p) noexcept {
     std::free(p);
 }
-
 void operator delete[](void* p) noexcept {
     std::free(p);
 }
-
-void operator delete(void* p, std::size_t /*size*/) noexcept {
+void operator delete(void* p, std::nothrow_t const&) noexcept {
     std::free(p);
 }
-
-void operator delete[](void* p, std::size_t /*size*/) noexcept {
+void operator delete[](void* p, std::nothrow_t const&) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, std::nothrow_t const&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, std::nothrow_t const&) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
     std::free(p);
 }
