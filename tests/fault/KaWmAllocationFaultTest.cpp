@@ -1,0 +1,46 @@
+// Exception safety of every exported operation: the allocations fail one at a time.
+#include "AllocationFaults.h"
+#include "FaultSweep.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <typeinfo>
+
+namespace {
+
+class AllocationFailures final : public Injector {
+public:
+    char const* unit() const override { return "allocations"; }
+    void arm(std::size_t k) override { allocation_faults::failAfter(k); }
+    bool disarm() override {
+        bool const failed = allocation_faults::failed();
+        allocation_faults::disarm();
+        return failed;
+    }
+    Fault recognise(std::exception_ptr const& error, std::size_t /*k*/,
+                    std::string& problem) const override {
+        try {
+            std::rethrow_exception(error);
+        } catch (std::bad_alloc const& failure) {
+            if (typeid(failure) != typeid(std::bad_alloc)) {
+                problem = std::string("another exception arrived: ") + typeid(failure).name();
+            }
+        } catch (...) {
+            problem = "another exception arrived";
+        }
+        return {};
+    }
+};
+
+class AllocationFault : public ::testing::TestWithParam<Operation> {};
+
+TEST_P(AllocationFault, PassesEachFailedAllocationOnAndReleasesEverything) {
+    AllocationFailures injector;
+    sweep(GetParam(), injector);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operation, AllocationFault, ::testing::ValuesIn(faultOperations()),
+                         [](auto const& tested) { return std::string(tested.param.name); });
+
+} // namespace
