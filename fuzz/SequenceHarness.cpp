@@ -664,8 +664,12 @@ private:
             }
             auto& logical = static_cast<VoLogicalCollection&>(*model_.vo(b));
             if (s.op == join) {
-                logical.addChild(model_.vo(a));
-                r.addLogical(collection, child);
+                // A collection is refused as its own member.
+                bool const threw = refused([&] { logical.addChild(model_.vo(a)); });
+                expect(threw == (child == collection), "joining threw otherwise");
+                if (child != collection) {
+                    r.addLogical(collection, child);
+                }
             } else {
                 logical.removeChild(model_.vo(a));
                 erase(r.w(child).logicalParents, collection);

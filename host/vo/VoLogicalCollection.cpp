@@ -1,6 +1,7 @@
 #include "VoLogicalCollection.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 VoLogicalCollection::VoLogicalCollection()
     : VoObj(static_cast<int>(VoObjKind::logicalCollection)) {}
@@ -12,6 +13,9 @@ VoLogicalCollection::~VoLogicalCollection() {
 }
 
 void VoLogicalCollection::addChild(VoObj* child) {
+    if (child == this) {
+        throw std::invalid_argument("VoLogicalCollection: a collection is not its own member");
+    }
     if (child->logicalParents.contains(this)) {
         return;
     }

@@ -14,7 +14,9 @@ public:
     VoLogicalCollection();
     ~VoLogicalCollection() override;
 
-    /// Makes `child` a member, listed after the others; nothing when it is one already.
+    /// Makes `child` a member, listed after the others; nothing when it is one already. Throws
+    /// std::invalid_argument for the collection itself: a collection outlives the deletion of
+    /// each of its members.
     void addChild(VoObj* child);
     /// Takes `child` out; false when it is no member.
     bool removeChild(VoObj* child);
