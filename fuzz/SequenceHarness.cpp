@@ -759,6 +759,12 @@ private:
         expect(converter.voObjFromDbObj(*node) == vo, who + "voObjFromDbObj");
         expect(KaWmScopeFilter().apply(node) == (!r.excluded[at(i)] && r.holdsScope(i)),
                who + "the scope filter");
+        ApiGraColor color(1, 2, 3);
+        constAspect.getColor(color);
+        expect(constAspect.isVisible() && color == ApiGraColor(1, 2, 3) &&
+                   constAspect.fullName() ==
+                       RWClassicCString("KaWmObjAspect::fullName() - call to a dummy method !!!"),
+               who + "the presentation queries");
 
         RWClassicTValOrderedVector<KaObj*> out;
         out.insert(nullptr); // every list query clears what it is given
