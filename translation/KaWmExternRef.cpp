@@ -85,6 +85,9 @@ bool KaWmExternRef::getOtherHandleFromObj(VoObj const* other, KhKeyHandle& handl
     KhKeyHandle made(domain);
     ApiKey targetKey;
     otherId.getKey(targetKey);
+    if (targetKey.isNull()) {
+        return false;  // the other reference names no node: a handle would designate nothing
+    }
     made.setTarget(targetKey);
     handle = made;
     return true;
