@@ -111,11 +111,11 @@ UXAutoPtr<VoObjCreationStatus> VoObj::initFromCreationData(VoObjCreationData con
     return UXAutoPtr<VoObjCreationStatus>(new VoObjCreationStatus(true));
 }
 
-VoScope* VoObj::scope() noexcept {
+VoScope* VoObj::scope() {
     return const_cast<VoScope*>(std::as_const(*this).scope());
 }
 
-VoScope const* VoObj::scope() const noexcept {
+VoScope const* VoObj::scope() const {
     for (VoObj const* holder = parent; holder != nullptr; holder = holder->parent) {
         if (holder->isScope()) {
             return static_cast<VoScope const*>(holder);

@@ -65,8 +65,8 @@ public:
     /// \name Structure
     /// @{
     /// The nearest scope among the collections above the object, or null.
-    VoScope* scope() noexcept;
-    VoScope const* scope() const noexcept;
+    VoScope* scope();
+    VoScope const* scope() const;
     /// True when the object is attached to nothing.
     bool isRoot() const noexcept { return attachmentParentRef.objPointer() == nullptr; }
     /// Appends the directly attached children to `list`, in the order they were attached.
