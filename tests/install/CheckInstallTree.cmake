@@ -1,9 +1,10 @@
 # Checks the installed tree in STAGE: it holds the public headers HEADERS flat in INCLUDEDIR,
-# the libraries LIBRARIES (output names) in LIBDIR with their SONAME links, the CMake package
-# KaWm and kawm.pc, and nothing else; no installed file names SOURCE_DIR or BUILD_DIR, no
-# library searches anywhere but its own folder, and every header includes installed headers
-# only; the headers INTERNAL are not installed. The package's version file accepts VERSION's
-# major version and no other. Lists are comma-separated; READELF is the readelf tool.
+# the libraries LIBRARIES (output names: the module and the host libraries) in LIBDIR with their
+# SONAME links, the CMake package KaWm and kawm.pc, and nothing else; no installed file names
+# SOURCE_DIR or BUILD_DIR, no library searches anywhere but its own folder, and every header
+# includes installed headers only; the headers INTERNAL are not installed. The package's version
+# file accepts VERSION's major version and no other. Lists are comma-separated; READELF is the
+# readelf tool.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -43,9 +44,12 @@ foreach(header IN LISTS internal)
     endif()
 endforeach()
 
-# The libraries: real file, SONAME link and development link, the SONAME of the major version,
-# no search path but $ORIGIN.
+# The libraries: the module and its host libraries only, each a real file with its SONAME link
+# and development link, the SONAME of the major version, no search path but $ORIGIN.
 foreach(library IN LISTS libraries)
+    if(NOT library MATCHES "^kawm(-host-[a-z]+)?$")
+        message(SEND_ERROR "lib${library}.so is installed: neither the module nor a host library")
+    endif()
     set(base ${STAGE}/${LIBDIR}/lib${library}.so)
     if(NOT IS_SYMLINK ${base} OR NOT IS_SYMLINK ${base}.${major} OR IS_SYMLINK ${base}.${VERSION})
         message(SEND_ERROR "lib${library}.so: not the links .so -> .so.${major} -> .so.${VERSION}")
