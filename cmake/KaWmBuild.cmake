@@ -3,11 +3,12 @@
 include_guard(GLOBAL)
 include(GenerateExportHeader)
 
-# Warnings are errors in every target of the project.
+# Warnings are errors in every target of the project. -Wnull-dereference is left out: with
+# optimisation, GCC 12 raises it on code inlined from the standard library.
 function(kawm_set_warnings target)
     target_compile_options(${target} PRIVATE
         -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wnon-virtual-dtor -Wold-style-cast
-        -Woverloaded-virtual -Wcast-align -Wnull-dereference -Werror)
+        -Woverloaded-virtual -Wcast-align -Werror)
 endfunction()
 
 # kawm_add_shared_library(<target>
