@@ -12,15 +12,10 @@
 
 KaWmExternRef::KaWmExternRef() noexcept = default;
 
-KaWmExternRef::KaWmExternRef(KaWmExternRef const& other) noexcept
-    : VoExternRef(other)
-    , aspect_(other.aspect_) {}
+// Copies take the base part and the back-pointer: the copy names the same aspect.
+KaWmExternRef::KaWmExternRef(KaWmExternRef const& other) noexcept = default;
 
-KaWmExternRef& KaWmExternRef::operator=(KaWmExternRef const& other) noexcept {
-    VoExternRef::operator=(other);
-    aspect_ = other.aspect_;
-    return *this;
-}
+KaWmExternRef& KaWmExternRef::operator=(KaWmExternRef const& other) noexcept = default;
 
 KaWmExternRef::~KaWmExternRef() = default;
 
@@ -85,6 +80,9 @@ bool KaWmExternRef::getOtherHandleFromObj(VoObj const* other, KhKeyHandle& handl
     KhKeyHandle made(domain);
     ApiKey targetKey;
     otherId.getKey(targetKey);
+    if (targetKey.isNull()) {
+        return false; // the other reference names no node: a handle would designate nothing
+    }
     made.setTarget(targetKey);
     handle = made;
     return true;

@@ -44,8 +44,9 @@ public:
     /// Stores in `handle` a key handle that designates the model object of `other`, built on
     /// the domain that the two model objects' common key designates in the model object's root
     /// domain (the root domain itself when they have no key in common). False, `handle`
-    /// untouched, when `other` is null or names no object, names this reference's own model
-    /// object, or when the common key designates no domain.
+    /// untouched, when `other` is null, has no external reference or one that designates no
+    /// node, names this reference's own model object, or when the common key designates no
+    /// domain.
     bool getOtherHandleFromObj(VoObj const* other, KhKeyHandle& handle) const override;
     /// The model object's display name, valid while the model object lives.
     RWClassicWString const& displayName() const override;

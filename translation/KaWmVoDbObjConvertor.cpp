@@ -18,9 +18,7 @@ VoObj* voObjFromNode(KaWmVoDbObjConvertor const& converter, DbNode* node) {
 KaWmVoDbObjConvertor::KaWmVoDbObjConvertor(DbDomain& domain) noexcept
     : domain_(&domain) {}
 
-KaWmVoDbObjConvertor::KaWmVoDbObjConvertor(KaWmVoDbObjConvertor const& other) noexcept
-    : VoDbObjConvertor(other)
-    , domain_(other.domain_) {}
+KaWmVoDbObjConvertor::KaWmVoDbObjConvertor(KaWmVoDbObjConvertor const& other) noexcept = default;
 
 KaWmVoDbObjConvertor::~KaWmVoDbObjConvertor() = default;
 

@@ -147,6 +147,9 @@ TEST_F(KeyHandles, NoHandleIsMadeWhenThereIsNoOtherObjectOrDomain) {
     ForeignExternRef namingA(&a);
     VoObj alsoA;
     alsoA.externRef = &namingA;
+    ForeignExternRef namingNothing;
+    VoObj namedNothing;
+    namedNothing.externRef = &namingNothing;
     // The same keys in another database: the common key is a's own key, an object.
     DbDomain annex(L"annex");
     KaObj& annexA = TestModel::addPlaced(annex.createDomain("north"), "a");
@@ -167,6 +170,7 @@ TEST_F(KeyHandles, NoHandleIsMadeWhenThereIsNoOtherObjectOrDomain) {
         {"own world object", &a, &TestModel::voOf(a)},
         {"own world object of an object in no domain", &loose, &TestModel::voOf(loose)},
         {"other world object naming the same model object", &a, &alsoA},
+        {"other world object whose reference names nothing", &a, &namedNothing},
         {"common key designating an object", &a, &TestModel::voOf(annexA)},
         {"common key designating nothing", &reRooted, &TestModel::voOf(x)},
     };
