@@ -179,9 +179,9 @@ std::string startup(Json const& s) {
     }
     table.add({"host libraries started", libraries});
     table.add({"locator type", s.at("locatorType").get<std::string>() == "attachment"
-                                   ? "attachment: an attached object is placed against what it "
-                                     "is attached to, any other against what holds it"
-                                   : "hierarchy: an object is placed against what holds it"});
+                                   ? "attachment (an object's frame is what it is attached to, "
+                                     "else what holds it)"
+                                   : "hierarchy (an object's frame is what holds it)"});
     for (Json const& kind : s.at("aspectKinds")) {
         table.add({"aspect kind " + std::to_string(kind.at("allocatorId").get<long>()),
                    kind.at("class").get<std::string>() + " (type " +
