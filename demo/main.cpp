@@ -7,7 +7,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +22,7 @@ namespace {
 
 // Bad input: options, or a model that cannot be read or is at fault.
 constexpr int badInput = 2;
-constexpr std::uintmax_t maxModelSize = 4 * 1024 * 1024;
+constexpr std::uintmax_t maxModelSize = std::uintmax_t{4} * 1024 * 1024;
 
 std::string systemReason() {
     return errno != 0 ? std::strerror(errno) : "unknown reason";
@@ -41,7 +43,7 @@ std::variant<std::string, ModelError> readModelFile(std::string const& path) {
         return fail("cannot open the file: " + systemReason());
     }
     std::string bytes;
-    std::array<char, 64 * 1024> buffer{};
+    std::array<char, std::size_t{64} * 1024> buffer{};
     while (in) {
         in.read(buffer.data(), buffer.size());
         bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));

@@ -92,8 +92,7 @@ std::string parserMessage(std::string const& what) {
 // the value at `target` and notes its line.
 class Reader {
 public:
-    Reader(TextPosition const& position, std::string_view text,
-           std::optional<std::string> target) noexcept
+    Reader(TextPosition const& position, std::string_view text, std::optional<std::string> target)
         : position_(position)
         , text_(text)
         , target_(std::move(target)) {}

@@ -381,7 +381,8 @@ private:
 
     // \name Consistency
     // @{
-    void addNode(std::string const& key, NodeKind kind, std::size_t index, std::string pointer) {
+    void addNode(std::string const& key, NodeKind kind, std::size_t index,
+                 std::string const& pointer) {
         auto const [found, added] = nodes_.try_emplace(key, Node{kind, index, pointer});
         if (!added) {
             fail(pointer, "duplicate key " + ModelError::quote(key) + ", given first at " +
@@ -536,7 +537,8 @@ private:
                             cycle.end());
                 std::string text;
                 for (std::size_t const i : cycle) {
-                    text += description_.objects[i].key + " -> ";
+                    text += description_.objects[i].key;
+                    text += " -> ";
                 }
                 fail(linkPointer(cycle.front()),
                      what + ": " + text + description_.objects[cycle.front()].key);

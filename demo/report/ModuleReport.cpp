@@ -179,7 +179,7 @@ Json structureFields(KaObj& obj) {
     return fields;
 }
 
-Json withKey(KaObj const& obj, Json fields) {
+Json withKey(KaObj const& obj, Json const& fields) {
     Json entry{{"key", obj.key.toString()}};
     entry.update(fields);
     return entry;

@@ -55,6 +55,7 @@ DemoProcess DemoProcess::run(std::vector<std::string> const& arguments) {
     std::vector<std::string> strings{KAWM_DEMO_PROGRAM};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(strings.size() + 1);
     for (std::string& s : strings) {
         argv.push_back(s.data());
     }
