@@ -7,6 +7,7 @@
 #include "VoObjBinder.h"
 #include "VoObjFactory.h"
 #include "VoObjLink.h"
+#include "VoObjLocationUpdatesCache.h"
 #include "VoObjectsList.h"
 
 #include <benchmark/benchmark.h>
@@ -174,9 +175,16 @@ BENCHMARK(BM_CreateVoObjRemoveVoObj_Baseline);
 
 // ---- recreateVoObj of an object with 64 attached children and in 4 logical collections
 
+// A host collects the moves it has to redraw; re-creation starts, as after a redraw, from an
+// empty location-updates cache, not from the one that building the models filled.
+void emptyLocationUpdates() {
+    VoObjLocationUpdatesCache::takeUpdates();
+}
+
 void BM_RecreateVoObj(benchmark::State& state) {
     KaWmObjAspect& aspect = aspectOf(*pointModel().parent);
     VoObjCreationData const data = partAt(UXTran3D::translation(4, 5, 6));
+    emptyLocationUpdates();
     for (auto _ : state) {
         bool const made = VoObjBinder::recreate(aspect, data);
         benchmark::DoNotOptimize(made);
@@ -188,6 +196,7 @@ void BM_RecreateVoObj_Baseline(benchmark::State& state) {
     bench::PointModel& model = pointModel();
     DbObj* const owner = model.parent;
     VoObjCreationData const data = partAt(UXTran3D::translation(4, 5, 6));
+    emptyLocationUpdates();
     for (auto _ : state) {
         VoObjectsList children;
         model.directParent->getAttachedChildren(children);
