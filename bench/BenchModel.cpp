@@ -123,17 +123,17 @@ WalkModel::WalkModel(std::size_t n)
     auto& scopeCollection = static_cast<VoCollection&>(voOf(*scope));
     static_cast<VoCollection&>(voOf(*site)).addNode(scopeCollection);
 
-    // The nodes by key, so that the model holds nothing beyond what the host keeps.
-    auto objectAt = [&](std::size_t k) -> VoObj& {
-        return voOf(*static_cast<KaObj*>(area->child(k + 1 < n ? segment(k) : "scope")));
+    // The parts by key, so that the model holds nothing beyond what the host keeps.
+    auto part = [&](std::size_t k) -> VoObj& {
+        return voOf(*static_cast<KaObj*>(area->child(segment(k))));
     };
-    for (std::size_t k = 0; k < n; ++k) {
-        VoObj& obj = objectAt(k);
-        obj.attachTo(k < 4 ? &voOf(*frame) : &objectAt(k / 4 - 1), AttachmentType::fixed);
-        if (k + 1 < n) {
-            scopeCollection.addNode(obj);
-        }
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        VoObj& obj = part(k);
+        obj.attachTo(k < 4 ? &voOf(*frame) : &part(k / 4 - 1), AttachmentType::fixed);
+        scopeCollection.addNode(obj);
     }
+    // Attached below a part it holds, the scope would close a chain of primary parents.
+    scopeCollection.attachTo(&voOf(*frame), AttachmentType::fixed);
     UXAutoPtr<DbIterator> const nodes(area->createIterator(nullptr));
     while (nodes->next()) {
         instances->addInstance(*static_cast<DbObj*>(nodes->current()));

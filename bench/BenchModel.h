@@ -58,9 +58,10 @@ PointModel& pointModel();
 ///
 /// In the root domain: `site`, a collection, and `frame`, a part, and `instances`, an instance
 /// manager that lists the area's nodes in order. In the domain `area`, n nodes: n - 1 parts,
-/// then `scope`, the only scope node, which holds the parts and lies in `site`. Every area node
-/// is attached below `frame` in a tree of fan-out 4 (node k to node k / 4 - 1, the first four to
-/// `frame`), so the attached subtree of `frame` is the whole area, visited out of domain order.
+/// then `scope`, the only scope node, which holds the parts and lies in `site`. The parts are
+/// attached below `frame` in a tree of fan-out 4 (part k to part k / 4 - 1, the first four to
+/// `frame`), the scope to `frame` itself, so the attached subtree of `frame` is the whole area,
+/// visited out of domain order.
 struct WalkModel {
     explicit WalkModel(std::size_t n);
     WalkModel(WalkModel const&) = delete;
