@@ -37,11 +37,7 @@ ApiKey KaWmExternRef::keyInDomain() const {
 }
 
 void KaWmExternRef::getApiId(ApiId& id) const {
-    // A node carries the identifier it was enrolled with: the one ApiId::setNode would find
-    // through the identifier table's hash index, without the lookup. An aspect that no object
-    // carries names no node.
-    KaObj const* const obj = kaObj();
-    id = obj != nullptr ? obj->id() : ApiId();
+    id.setNode(kaObj());
 }
 
 VoObj* KaWmExternRef::getOtherObjFromHandle(KhKeyHandle& handle) const {

@@ -1,5 +1,5 @@
-// KaWmExternRef::getApiId reads the node's own identifier: it must be the one the identifier
-// table resolves, also in a slot that a destroyed node left, and none without a node.
+// KaWmExternRef::getApiId gives the identifier the table resolves to the model object, also in a
+// slot that a destroyed node left, and none for an aspect that no object carries.
 #include "KaDbObj.h"
 #include "TestModel.h"
 #include "VoExternRef.h"
