@@ -96,7 +96,11 @@ DbNode& DbDomain::adopt(std::unique_ptr<DbNode> node, std::string_view segment) 
     if (bySegment_.contains(segment)) {
         throw std::invalid_argument("DbDomain::adopt: the key segment is taken");
     }
-    nodes_.reserve(nodes_.size() + 1);
+    // Room first, so that nothing fails once the segment is taken; growing geometrically keeps
+    // n adoptions O(n).
+    if (nodes_.size() == nodes_.capacity()) {
+        nodes_.reserve(std::max<std::size_t>(8, 2 * nodes_.size()));
+    }
     bySegment_.emplace(std::string(segment), node.get());
     DbNode& adopted = *node;
     nodes_.push_back(std::move(node));

@@ -13,16 +13,18 @@ struct State {
     bool failed = false;
     std::size_t remaining = 0;
     std::size_t allocations = 0;
+    std::size_t bytes = 0;
 };
 
 State state;
 
-// Counts the allocation; answers false for the one armed to fail.
-bool admit() noexcept {
+// Counts the allocation and its bytes; answers false for the one armed to fail.
+bool admit(std::size_t size) noexcept {
     if (!state.counting) {
         return true;
     }
     ++state.allocations;
+    state.bytes += size;
     if (state.failing && state.remaining-- == 0) {
         state.failing = false;
         state.failed = true;
@@ -32,11 +34,11 @@ bool admit() noexcept {
 }
 
 void* allocate(std::size_t size) noexcept {
-    return admit() ? std::malloc(size == 0 ? 1 : size) : nullptr;
+    return admit(size) ? std::malloc(size == 0 ? 1 : size) : nullptr;
 }
 
 void* allocate(std::size_t size, std::align_val_t alignment) noexcept {
-    if (!admit()) {
+    if (!admit(size)) {
         return nullptr;
     }
     auto const align = static_cast<std::size_t>(alignment);
@@ -70,6 +72,10 @@ void disarm() noexcept {
 
 std::size_t allocations() noexcept {
     return state.allocations;
+}
+
+std::size_t bytes() noexcept {
+    return state.bytes;
 }
 
 bool failed() noexcept {

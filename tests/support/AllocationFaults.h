@@ -1,5 +1,5 @@
 // AllocationFaults: replaces the global allocation functions of a test executable so that a test
-// can count allocations and make the n-th one fail.
+// can count allocations and their bytes, and make the n-th one fail.
 //
 // Link the object library kawm_allocation_faults into the executable; the replacement then
 // serves every allocation of the process. Single-threaded use only.
@@ -17,6 +17,8 @@ void count() noexcept;
 void disarm() noexcept;
 /// The allocations made since the last failAfter or count.
 std::size_t allocations() noexcept;
+/// The bytes those allocations asked for.
+std::size_t bytes() noexcept;
 /// Whether the armed failure has happened.
 bool failed() noexcept;
 

@@ -1,0 +1,178 @@
+#include "BenchModel.h"
+
+#include "DbIterator.h"
+#include "KaWmAspectLookup.h"
+#include "KaWmInit.h"
+#include "UXAutoPtr.h"
+#include "VoCollection.h"
+#include "VoObjBinder.h"
+#include "VoObjFactory.h"
+
+#include <map>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+namespace bench {
+
+namespace {
+
+KaObj& addObject(DbDomain& domain, std::string const& segment) {
+    KaObj& obj = domain.createNode<KaObj>(segment);
+    if (obj.createAspect(KaWmObjAspect::allocatorId) == nullptr) {
+        throw std::logic_error("bench: the aspect factory knows no object aspect");
+    }
+    return obj;
+}
+
+KaObj& addPlaced(DbDomain& domain, std::string const& segment, long kind,
+                 UXTran3D const& location = {}) {
+    KaObj& obj = addObject(domain, segment);
+    VoObjCreationData data;
+    data.objType = static_cast<std::int32_t>(kind);
+    data.location = location;
+    if (!VoObjBinder::create(aspectOf(obj), data)) {
+        throw std::logic_error("bench: a world object could not be created");
+    }
+    return obj;
+}
+
+// Fixed transforms that are neither identities nor mutual inverses.
+UXTran3D placement(int step) {
+    double const d = step;
+    return UXTran3D::rotation(1, d, 2, std::numbers::pi / (3 + d)) *
+           UXTran3D::translation(d, 2 * d, -d);
+}
+
+std::string segment(std::size_t k) {
+    return "n" + std::to_string(k);
+}
+
+// A world object with 64 attached children and in 4 logical collections.
+void giveStructure(VoObj& parent, std::vector<std::unique_ptr<VoObj>>& children,
+                   std::array<std::unique_ptr<VoLogicalCollection>, 4>& collections) {
+    for (int i = 0; i < 64; ++i) {
+        children.push_back(std::make_unique<VoObj>());
+        children.back()->attachTo(&parent, AttachmentType::fixed);
+    }
+    for (auto& collection : collections) {
+        collection = std::make_unique<VoLogicalCollection>();
+        parent.addLogicalParent(collection.get());
+    }
+}
+
+} // namespace
+
+KaWmObjAspect& aspectOf(KaObj& obj) {
+    KaWmObjAspect* const aspect = kaWmObjAspectOf(obj);
+    if (aspect == nullptr) {
+        throw std::logic_error("bench: the object has no object aspect");
+    }
+    return *aspect;
+}
+
+VoObj& voOf(KaObj& obj) {
+    VoObj* const vo = aspectOf(obj).voObj();
+    if (vo == nullptr) {
+        throw std::logic_error("bench: the object has no world object");
+    }
+    return *vo;
+}
+
+PointModel::PointModel()
+    : database(L"plant") {
+    kaWmInit();
+    frame0 = &addPlaced(database, "frame0", VoObjFactory::part, placement(1));
+    frame1 = &addPlaced(database, "frame1", VoObjFactory::part, placement(2));
+    frame2 = &addPlaced(database, "frame2", VoObjFactory::part, placement(3));
+    target = &addPlaced(database, "target", VoObjFactory::part, placement(4));
+    other = &addPlaced(database, "other", VoObjFactory::part, placement(5));
+    voOf(*frame1).attachTo(&voOf(*frame0), AttachmentType::fixed);
+    voOf(*frame2).attachTo(&voOf(*frame1), AttachmentType::fixed);
+    voOf(*target).attachTo(&voOf(*frame2), AttachmentType::fixed);
+    voOf(*other).attachTo(&voOf(*frame0), AttachmentType::fixed);
+    bare = &addObject(database, "bare");
+
+    parent = &addPlaced(database, "parent", VoObjFactory::part);
+    giveStructure(voOf(*parent), children, collections);
+    directParent.reset(VoObjFactory::the().create(VoObjFactory::part));
+    giveStructure(*directParent, directChildren, directCollections);
+}
+
+PointModel& pointModel() {
+    static PointModel model;
+    return model;
+}
+
+WalkModel::WalkModel(std::size_t n)
+    : size(n)
+    , database(L"plant") {
+    kaWmInit();
+    if (n < 2) {
+        throw std::invalid_argument("bench: a walk model has a part and the scope at least");
+    }
+    site = &addPlaced(database, "site", VoObjFactory::collection);
+    frame = &addPlaced(database, "frame", VoObjFactory::part);
+    instances = &database.createNode<DbInstanceMgr>("instances");
+    area = &database.createDomain("area");
+
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        addPlaced(*area, segment(k), VoObjFactory::part);
+    }
+    scope = &addPlaced(*area, "scope", VoObjFactory::scope);
+    auto& scopeCollection = static_cast<VoCollection&>(voOf(*scope));
+    static_cast<VoCollection&>(voOf(*site)).addNode(scopeCollection);
+
+    // The parts by key, so that the model holds nothing beyond what the host keeps.
+    auto part = [&](std::size_t k) -> VoObj& {
+        return voOf(*static_cast<KaObj*>(area->child(segment(k))));
+    };
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        VoObj& obj = part(k);
+        obj.attachTo(k < 4 ? &voOf(*frame) : &part(k / 4 - 1), AttachmentType::fixed);
+        scopeCollection.addNode(obj);
+    }
+    // Attached below a part it holds, the scope would close a chain of primary parents.
+    scopeCollection.attachTo(&voOf(*frame), AttachmentType::fixed);
+    UXAutoPtr<DbIterator> const nodes(area->createIterator(nullptr));
+    while (nodes->next()) {
+        instances->addInstance(*static_cast<DbObj*>(nodes->current()));
+    }
+}
+
+WalkFloors::WalkFloors(WalkModel const& model) {
+    RWClassicTValOrderedVector<KaObj*> found;
+    aspectOf(*model.frame).getAttachedDescendants(found);
+    descendants.assign(found.begin(), found.end());
+
+    std::size_t const n = model.size;
+    nodeScopes.reserve(n);
+    isScopeNode.reserve(n);
+    scopeParents.reserve(n);
+    memberKinds.reserve(n - 1);
+    UXAutoPtr<DbIterator> const nodes(model.area->createIterator(nullptr));
+    while (nodes->next()) {
+        auto* const node = static_cast<KaObj*>(nodes->current());
+        KaWmObjAspect const& aspect = aspectOf(*node);
+        nodeScopes.push_back({node, aspect.scope()});
+        isScopeNode.push_back(aspect.isScope() ? 1 : 0);
+        scopeParents.push_back(aspect.isScope() ? model.site : nullptr);
+        if (!aspect.isScope()) {
+            memberKinds.push_back(aspect.voObj()->objKind());
+        }
+    }
+    if (descendants.size() != n || nodeScopes.size() != n) {
+        throw std::logic_error("bench: the walk model is not built as described");
+    }
+}
+
+Walk& walk(std::size_t n) {
+    static std::map<std::size_t, std::unique_ptr<Walk>> walks;
+    std::unique_ptr<Walk>& found = walks[n];
+    if (found == nullptr) {
+        found = std::make_unique<Walk>(n);
+    }
+    return *found;
+}
+
+} // namespace bench

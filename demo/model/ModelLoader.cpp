@@ -1,0 +1,22 @@
+#include "ModelLoader.h"
+
+#include "JsonDocument.h"
+
+#include <new>
+#include <string>
+
+std::variant<std::unique_ptr<Model>, ModelError> loadModel(std::string_view bytes,
+                                                           std::string_view fileName) {
+    try {
+        JsonDocument const document(bytes, std::string(fileName));
+        return std::make_unique<Model>(ModelDescription::fromJson(document));
+    } catch (ModelError const& error) {
+        return error;
+    } catch (std::bad_alloc const&) {
+        throw;
+    } catch (std::exception const& error) {
+        // A valid description builds; this is a fault of the demo, reported as such.
+        return ModelError(std::string(fileName), 0, 0, {},
+                          std::string("the model could not be built: ") + error.what());
+    }
+}

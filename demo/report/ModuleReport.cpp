@@ -1,0 +1,361 @@
+#include "ModuleReport.h"
+
+#include "DbDomain.h"
+#include "DbInstanceMgr.h"
+#include "DbIterator.h"
+#include "DbObjAspectFactory.h"
+#include "KaObj.h"
+#include "KaWmComponents.h"
+#include "KaWmExternRef.h"
+#include "KaWmObjAspect.h"
+#include "KaWmProtoAspect.h"
+#include "KaWmScopeLookup.h"
+#include "KaWmTranslation.h"
+#include "KaWmVoDbObjConvertor.h"
+#include "KhKeyHandle.h"
+#include "Model.h"
+#include "Placement.h"
+#include "UXStartupLog.h"
+#include "VoLogicalCollection.h"
+#include "VoObj.h"
+#include "VoObjBinder.h"
+#include "VoObjFactory.h"
+#include "VoObjLocator.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+using Json = ModuleReport::Json;
+
+constexpr std::array attachmentTypes{AttachmentType::fixed, AttachmentType::hinged,
+                                     AttachmentType::sliding, AttachmentType::resting};
+
+// Six decimals, and no negative zero: the same answers print the same everywhere.
+double rounded(double value) {
+    double const r = std::round(value * 1e6) / 1e6;
+    return r == 0 ? 0.0 : r;
+}
+
+Json vector(Placement::Vector const& v) {
+    return Json::array({rounded(v[0]), rounded(v[1]), rounded(v[2])});
+}
+
+Json transform(UXTran3D const& standard) {
+    Placement const placement = Placement::fromStandardForm(standard);
+    Json matrix = Json::array();
+    for (int row = 0; row < 4; ++row) {
+        Json elements = Json::array();
+        for (int column = 0; column < 4; ++column) {
+            elements.push_back(rounded(standard(row, column)));
+        }
+        matrix.push_back(std::move(elements));
+    }
+    return Json{
+        {"position", vector(placement.position)},
+        {"rotation", {{"axis", vector(placement.axis)}, {"angle", rounded(placement.angle)}}},
+        {"matrix", std::move(matrix)}};
+}
+
+Json keyOf(DbNode const* node) {
+    return node == nullptr ? Json() : Json(node->key.toString());
+}
+
+Json keysOf(RWClassicTValOrderedVector<KaObj*> const& objects) {
+    Json keys = Json::array();
+    for (KaObj const* const obj : objects) {
+        keys.push_back(keyOf(obj));
+    }
+    return keys;
+}
+
+KaWmObjAspect& aspectOf(KaObj& obj) {
+    KaWmObjAspect* const aspect = Model::aspectOf(obj);
+    if (aspect == nullptr) {
+        throw std::logic_error("ModuleReport: " + obj.key.toString() + " has no object aspect");
+    }
+    return *aspect;
+}
+
+// The entry of a model object in the tree: what its world object is, as the module tells it.
+Json treeEntry(KaObj& obj) {
+    KaWmObjAspect const& aspect = aspectOf(obj);
+    VoObj const* const vo = aspect.voObj();
+    if (vo == nullptr || vo->externRef == nullptr) {
+        return Json{{"key", obj.key.toString()}, {"worldObject", false}};
+    }
+    ApiObjType type;
+    aspect.getApiType(type);
+    return Json{{"key", vo->externRef->key().toString()},
+                {"name", vo->externRef->displayName().toUtf8()},
+                {"kind", std::string(type.name().view())},
+                {"kindCode", type.code()},
+                {"isScope", aspect.isScope()},
+                {"isComponent", type.code() == static_cast<int>(VoObjKind::component)},
+                {"isRoot", aspect.isRoot()},
+                {"isLogicalRoot", aspect.isLogicalRoot()}};
+}
+
+// A domain with its nodes in the database's order. Keys have at most sixteen segments, which
+// bounds the recursion.
+Json domainTree(DbDomain const& domain) {
+    Json objects = Json::array();
+    Json managers = Json::array();
+    Json domains = Json::array();
+    std::unique_ptr<DbIterator> const nodes(domain.createIterator(nullptr));
+    while (nodes->next()) {
+        DbNode* const node = nodes->current();
+        if (auto const* const sub = dynamic_cast<DbDomain const*>(node)) {
+            domains.push_back(domainTree(*sub));
+        } else if (auto const* const manager = dynamic_cast<DbInstanceMgr const*>(node)) {
+            Json instances = Json::array();
+            std::unique_ptr<DbIterator> const members(manager->createIterator(nullptr));
+            while (members->next()) {
+                instances.push_back(keyOf(members->current()));
+            }
+            managers.push_back(Json{{"key", manager->key.toString()},
+                                    {"name", manager->name.toUtf8()},
+                                    {"instances", std::move(instances)}});
+        } else if (auto* const obj = dynamic_cast<KaObj*>(node)) {
+            objects.push_back(treeEntry(*obj));
+        }
+    }
+    return Json{{"key", domain.key.toString()},
+                {"name", domain.name.toUtf8()},
+                {"objects", std::move(objects)},
+                {"instanceManagers", std::move(managers)},
+                {"domains", std::move(domains)}};
+}
+
+// Where an object lies: its frame (the primary parent's model object) and its absolute and
+// relative locations.
+Json placementFields(KaObj& obj) {
+    KaWmObjAspect const& aspect = aspectOf(obj);
+    VoObj const* const vo = aspect.voObj();
+    if (vo == nullptr) {
+        return Json{{"worldObject", false}};
+    }
+    UXTran3D absolute;
+    aspect.getAbsLocInStandardForm(absolute);
+    UXTran3D relative;
+    aspect.getRelLocInStandardForm(relative);
+    return Json{{"frame", keyOf(voObjToConstKaObj(vo->locator.primaryParent()))},
+                {"absolute", transform(absolute)},
+                {"relative", transform(relative)}};
+}
+
+Json structureFields(KaObj& obj) {
+    KaWmObjAspect const& aspect = aspectOf(obj);
+    RWClassicTValOrderedVector<KaObj*> objects;
+    Json fields{{"scope", keyOf(aspect.scope())},
+                {"attachmentParent", keyOf(aspect.attachmentParent())}};
+    aspect.getAttachedChildren(objects);
+    fields["attachedChildren"] = keysOf(objects);
+    Json byType = Json::object();
+    for (AttachmentType const type : attachmentTypes) {
+        aspect.getAttachedChildrenByType(objects, type);
+        if (!objects.isEmpty()) {
+            byType[ModelDescription::attachmentTypeName(type)] = keysOf(objects);
+        }
+    }
+    fields["childrenByType"] = std::move(byType);
+    aspect.getAttachedDescendants(objects);
+    fields["descendants"] = keysOf(objects);
+    if (aspect.listEntities(objects)) {
+        fields["entities"] = keysOf(objects);
+    }
+    bool sub = false;
+    bool super = false;
+    if (VoObj const* const vo = aspect.voObj()) {
+        kaWmComponentIsSubComponent(vo, sub);
+        kaWmComponentIsSuperComponent(vo, super);
+    }
+    fields["isSubComponent"] = sub;
+    fields["isSuperComponent"] = super;
+    return fields;
+}
+
+Json withKey(KaObj const& obj, Json const& fields) {
+    Json entry{{"key", obj.key.toString()}};
+    entry.update(fields);
+    return entry;
+}
+
+// The links that re-creation is about, and where the object lies.
+Json recreationState(KaObj& obj) {
+    KaWmObjAspect const& aspect = aspectOf(obj);
+    VoObj const* const vo = aspect.voObj();
+    if (vo == nullptr) {
+        return Json{{"worldObject", false}};
+    }
+    RWClassicTValOrderedVector<KaObj*> children;
+    aspect.getAttachedChildren(children);
+    Json collections = Json::array();
+    for (VoLogicalCollection const* const collection : vo->logicalParents) {
+        collections.push_back(keyOf(voObjToConstKaObj(collection)));
+    }
+    Json state{{"attachmentParent", keyOf(aspect.attachmentParent())},
+               {"scope", keyOf(aspect.scope())},
+               {"attachedChildren", keysOf(children)},
+               {"logicalCollections", std::move(collections)}};
+    state.update(placementFields(obj));
+    return state;
+}
+
+Json recreation(Model& model) {
+    auto const& request = model.description().recreation;
+    if (!request) {
+        return nullptr;
+    }
+    KaObj* const obj = model.find(request->object);
+    auto const& objects = model.objects();
+    auto const entry = std::find_if(objects.begin(), objects.end(),
+                                    [obj](Model::Object const& o) { return o.obj == obj; });
+    if (obj == nullptr || entry == objects.end()) {
+        throw std::logic_error("ModuleReport: the re-created object is not in the model");
+    }
+    VoObjCreationData data;
+    data.objType = static_cast<std::int32_t>(entry->kind);
+    data.location = request->location.toNative();
+    UXTran3D requested;
+    data.location.transpose(requested);
+
+    Json report{{"object", request->object}, {"location", transform(requested)}};
+    report["before"] = recreationState(*obj);
+    report["succeeded"] = VoObjBinder::recreate(aspectOf(*obj), data);
+    report["after"] = recreationState(*obj);
+    return report;
+}
+
+// A key handle from `from`'s world object to `to`'s, and what it resolves to.
+Json keyHandle(KaObj& from, KaObj& to) {
+    Json report{{"from", from.key.toString()}, {"to", to.key.toString()}};
+    VoObj const* const source = dbObjToVoObj(from);
+    VoObj const* const target = dbObjToVoObj(to);
+    if (source == nullptr || source->externRef == nullptr || target == nullptr) {
+        report["made"] = false;
+        return report;
+    }
+    KhKeyHandle handle;
+    bool const made = source->externRef->getOtherHandleFromObj(target, handle);
+    report["made"] = made;
+    if (made) {
+        report["domain"] = keyOf(handle.domain());
+        report["targetKey"] = handle.targetKey.toString();
+        report["resolved"] =
+            keyOf(voObjToConstKaObj(source->externRef->getOtherObjFromHandle(handle)));
+    }
+    return report;
+}
+
+} // namespace
+
+Json ModuleReport::startup() {
+    Json aspectKinds = Json::array();
+    UXObjVectorFactory<DbObjAspect> const& aspects = DbObjAspectFactory::the();
+    for (long const id : aspects.ids()) {
+        std::unique_ptr<DbObjAspect> const aspect(aspects.create(id));
+        char const* const name =
+            dynamic_cast<KaWmObjAspect const*>(aspect.get()) != nullptr     ? "KaWmObjAspect"
+            : dynamic_cast<KaWmProtoAspect const*>(aspect.get()) != nullptr ? "KaWmProtoAspect"
+                                                                            : "another library's";
+        aspectKinds.push_back(Json{{"allocatorId", id},
+                                   {"class", name},
+                                   {"type", aspect->type()},
+                                   {"secondaryType", aspect->secondaryType()}});
+    }
+    Json worldObjectKinds = Json::array();
+    UXObjVectorFactory<VoObj> const& worldObjects = VoObjFactory::the();
+    for (long const id : worldObjects.ids()) {
+        std::unique_ptr<VoObj> const vo(worldObjects.create(id));
+        ApiObjType type;
+        vo->getApiType(type);
+        worldObjectKinds.push_back(Json{{"factoryId", id},
+                                        {"kind", std::string(type.name().view())},
+                                        {"kindCode", type.code()},
+                                        {"isScope", vo->isScope()}});
+    }
+    return Json{{"hostLibraries", UXStartupLog::entries()},
+                {"locatorType", VoObjLocator::primaryLocatorType() == VoObjLocator::attachment
+                                    ? "attachment"
+                                    : "hierarchy"},
+                {"aspectKinds", std::move(aspectKinds)},
+                {"worldObjectKinds", std::move(worldObjectKinds)}};
+}
+
+Json ModuleReport::full(Json startup, Model& model) {
+    Json placements = Json::array();
+    Json structures = Json::array();
+    for (Model::Object const& object : model.objects()) {
+        placements.push_back(withKey(*object.obj, placementFields(*object.obj)));
+        structures.push_back(withKey(*object.obj, structureFields(*object.obj)));
+    }
+    Json relativeToObject;
+    if (auto const& request = model.description().relativePlacement) {
+        KaObj* const obj = model.find(request->object);
+        KaObj* const other = model.find(request->to);
+        if (obj == nullptr || other == nullptr) {
+            throw std::logic_error("ModuleReport: the relative placement names no object");
+        }
+        UXTran3D location;
+        aspectOf(*obj).getRelLocToObjInStandardForm(*other, location);
+        relativeToObject = Json{
+            {"object", request->object}, {"to", request->to}, {"location", transform(location)}};
+    }
+    Json domainScopes = Json::array();
+    for (Model::Domain const& domain : model.domains()) {
+        domainScopes.push_back(
+            Json{{"domain", domain.key}, {"scope", keyOf(kaWmDomainScope(*domain.domain))}});
+    }
+    Json managers = Json::array();
+    for (Model::InstanceManager const& manager : model.instanceManagers()) {
+        managers.push_back(Json{{"key", manager.key},
+                                {"scope", keyOf(kaWmInstanceMgrGetScope(*manager.manager))},
+                                {"parent", keyOf(kaWmInstanceMgrGetParent(*manager.manager))}});
+    }
+
+    Json report{
+        {"database", model.description().database},
+        {"startup", std::move(startup)},
+        {"model", domainTree(model.database())},
+        {"placements",
+         {{"objects", std::move(placements)}, {"relativeToObject", std::move(relativeToObject)}}},
+        {"structure",
+         {{"objects", std::move(structures)},
+          {"domainScopes", std::move(domainScopes)},
+          {"instanceManagers", std::move(managers)}}}};
+    report["recreation"] = recreation(model);
+    Json handles = Json::array();
+    if (auto const& request = model.description().keyHandle) {
+        KaObj* const from = model.find(request->from);
+        KaObj* const to = model.find(request->to);
+        if (from == nullptr || to == nullptr) {
+            throw std::logic_error("ModuleReport: the key handle names no object");
+        }
+        handles.push_back(keyHandle(*from, *to));
+        handles.push_back(keyHandle(*to, *from));
+    }
+    report["keyHandles"] = std::move(handles);
+    return report;
+}
+
+Json ModuleReport::object(Model& model, KaObj& obj) {
+    Json entry = treeEntry(obj);
+    entry["domain"] = keyOf(obj.domain);
+    entry["placement"] = placementFields(obj);
+    entry["structure"] = structureFields(obj);
+    return Json{{"database", model.description().database}, {"object", std::move(entry)}};
+}
+
+KaObj* ModuleReport::findObject(Model& model, std::string_view key) {
+    try {
+        KaWmVoDbObjConvertor const convertor(model.database());
+        return voObjToNonConstKaObj(convertor.voObjFromKeyInDatabase(ApiKey(key)));
+    } catch (std::invalid_argument const&) {
+        return nullptr; // not a key
+    }
+}

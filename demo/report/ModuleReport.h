@@ -1,0 +1,40 @@
+// ModuleReport: what the module answers about a model, collected as a JSON value.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string_view>
+
+class KaObj;
+class Model;
+
+/// Asks the module every question the demo shows and keeps the answers, in the order asked, as
+/// a JSON value; TextReport prints the same value for a person. Keys are database keys ("" for
+/// the database's root domain), null where the module answers none. Transforms are in standard
+/// form, each as {"position", "rotation": {"axis", "angle"}, "matrix"}: the placement it makes
+/// (Placement) and its sixteen elements row by row, all rounded to six decimals.
+class ModuleReport {
+public:
+    using Json = nlohmann::ordered_json;
+
+    ModuleReport() = delete;
+
+    /// What start-up left behind: the host libraries' start-up calls, the locator type, the
+    /// aspect kinds and the world-object kinds that the factories make. Taken right after
+    /// kaWmInit, before anything else runs.
+    static Json startup();
+
+    /// The whole report: `startup`, then the model as a tree, the placements, the structure,
+    /// the re-creation and the key handles that the model's report choices name. The
+    /// re-creation changes the model; it is asked last but for the key handles.
+    static Json full(Json startup, Model& model);
+
+    /// The report of one object: its entry in the tree, its placement with its frame, and its
+    /// structure.
+    static Json object(Model& model, KaObj& obj);
+
+    /// The model object under database key `key`, found as the world-object library finds one:
+    /// the module's converter on the database gives its world object, whose external reference
+    /// gives the model object. Null when the key is malformed or designates no model object.
+    static KaObj* findObject(Model& model, std::string_view key);
+};

@@ -1,0 +1,206 @@
+// The model loader: the lines of JSON values, the faults of model files, the model it builds.
+#include "ModelLoader.h"
+#include "DbDomain.h"
+#include "JsonDocument.h"
+#include "KaObj.h"
+#include "KaWmObjAspect.h"
+#include "Placement.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+ModelError errorOf(std::string const& text) {
+    auto result = loadModel(text, "t.json");
+    if (auto const* error = std::get_if<ModelError>(&result)) {
+        return *error;
+    }
+    ADD_FAILURE() << "the model loaded: " << text;
+    return ModelError("t.json", 0, 0, {}, {});
+}
+
+// A document with the given objects and more members at the top.
+std::string model(std::string const& objects, std::string const& more = "") {
+    return R"({"format": "kawm-model/1", "database": "p", )" + more + R"("objects": [)" + objects +
+           "]}";
+}
+
+TEST(JsonDocument, FindsTheLineOnWhichEachValueBegins) {
+    std::string const text = "{\n"
+                             "  \"objects\": [\n"
+                             "    { \"key\": \"a\",\n"
+                             "      \"kind\":\n"
+                             "        \"part\" },\n"
+                             "    { \"position\": [1,\n"
+                             "        2, 3] }\n"
+                             "  ]\n"
+                             "}\n";
+    JsonDocument const document(text, "t.json");
+    EXPECT_EQ(document.lineOf(""), 1U);
+    EXPECT_EQ(document.lineOf("/objects"), 2U);
+    EXPECT_EQ(document.lineOf("/objects/0"), 3U);
+    EXPECT_EQ(document.lineOf("/objects/0/kind"), 5U);
+    EXPECT_EQ(document.lineOf("/objects/1/position/0"), 6U);
+    EXPECT_EQ(document.lineOf("/objects/1/position/2"), 7U);
+    EXPECT_EQ(document.lineOf("/objects/2"), 0U);
+    EXPECT_EQ(document.lineOf("/missing"), 0U);
+}
+
+struct Fault {
+    std::string text;
+    std::string pointer;
+    std::string message; // a fragment
+};
+
+void PrintTo(Fault const& fault, std::ostream* out) {
+    *out << fault.pointer << ": " << fault.message;
+}
+
+class ModelFault : public testing::TestWithParam<Fault> {};
+
+TEST_P(ModelFault, IsTheOneErrorWithItsPointer) {
+    ModelError const error = errorOf(GetParam().text);
+    EXPECT_EQ(error.file(), "t.json");
+    EXPECT_EQ(error.pointer(), GetParam().pointer) << error.what();
+    EXPECT_NE(error.message().find(GetParam().message), std::string::npos) << error.what();
+}
+
+std::string const scope = R"({"key": "s", "kind": "scope"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ModelFault,
+    testing::Values(
+        Fault{"[]", "", "expected an object, found an array"}, Fault{"{} {}", "", "syntax error"},
+        Fault{R"({"format": "kawm-model/1", /* no */ "objects": []})", "", "syntax error"},
+        Fault{R"({"format": "kawm-model/2", "database": "p", "objects": []})", "/format",
+              "unsupported format \"kawm-model/2\"; expected \"kawm-model/1\""},
+        Fault{R"({"format": "kawm-model/1", "objects": []})", "", "missing member \"database\""},
+        Fault{model(R"({"key": "a", "kind": "part", "name": ""})"), "/objects/0/name",
+              "a name is 1 to 200 bytes"},
+        Fault{model(R"({"key": "a", "kind": "part", "location": {"position": [1, 2]}})"),
+              "/objects/0/location/position", "expected an array of three numbers, found an array"},
+        Fault{model(R"({"key": "a", "kind": "part", "location": {"position": [1e10, 0, 0]}})"),
+              "/objects/0/location/position/0", "outside [-1000000000, 1000000000]"},
+        Fault{model(R"({"key": "a", "kind": "part", "location": {"rotation": {"axis": [0, 0, 0],
+              "angle": 5}}})"),
+              "/objects/0/location/rotation/axis", "a rotation axis must not be zero"},
+        Fault{model(R"({"key": "a", "kind": "part", "location": {"rotation": {"axis": [0, 0, 1],
+              "angle": 400}}})"),
+              "/objects/0/location/rotation/angle", "outside [-360, 360]"},
+        Fault{
+            model(R"({"key": "a", "kind": "part", "location": {"rotation": {"axis": [0, 0, 1]}}})"),
+            "/objects/0/location/rotation", "missing member \"angle\""},
+        Fault{model(scope +
+                    R"(, {"key": "a", "kind": "part", "attach": {"to": "s", "type": "glued"}})"),
+              "/objects/1/attach/type", "unknown attachment type \"glued\""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ModelFault,
+    testing::Values(
+        Fault{model(R"({"key": "a//b", "kind": "part"})"), "/objects/0/key",
+              "invalid key \"a//b\""},
+        Fault{model(R"({"key": "a b", "kind": "part"})"), "/objects/0/key", "invalid key \"a b\""},
+        Fault{model(R"({"key": "a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q", "kind": "part"})"),
+              "/objects/0/key", "1 to 16 segments"},
+        Fault{model(R"({"key": "d", "kind": "part"})", R"("domains": [{"key": "d"}], )"),
+              "/objects/0/key", "duplicate key \"d\", given first at /domains/0/key"},
+        Fault{model(R"({"key": "a", "kind": "part"}, {"key": "a/b", "kind": "part"})"),
+              "/objects/1/key", "\"a/b\" lies under \"a\", which is an object, not a domain"},
+        Fault{model(R"({"key": "a", "kind": "part"})", R"("domains": [{"key": "x/y"}], )"),
+              "/domains/0/key", "\"x/y\" lies in domain \"x\", which /domains does not declare"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    References, ModelFault,
+    testing::Values(
+        Fault{model(R"({"key": "a", "kind": "part", "in": "d"})", R"("domains": [{"key": "d"}], )"),
+              "/objects/0/in", "\"d\" is a domain, not an object"},
+        Fault{model(R"({"key": "a", "kind": "part"}, {"key": "b", "kind": "part", "in": "a"})"),
+              "/objects/1/in",
+              "\"a\" is a part; only a collection, scope or component holds objects"},
+        Fault{model(R"({"key": "a", "kind": "logical-collection", "in": "a"})"), "/objects/0/in",
+              "\"a\" is a logical-collection; only a collection"},
+        Fault{model(R"({"key": "a", "kind": "scope", "in": "a"})"), "/objects/0/in",
+              "holding cycle: a -> a"},
+        Fault{model(R"({"key": "a", "kind": "part", "members": []})"), "/objects/0/members",
+              "only a logical-collection has members"},
+        Fault{model(R"({"key": "a", "kind": "part"},
+              {"key": "l", "kind": "logical-collection", "members": ["a", "a"]})"),
+              "/objects/1/members/1", "\"a\" is listed twice"},
+        Fault{model(R"({"key": "l", "kind": "logical-collection", "members": ["l"]})"),
+              "/objects/0/members/0", "a logical collection is not a member of itself"},
+        Fault{model(scope, R"("instanceManagers": [{"key": "m", "instances": ["s", "t"]}], )"),
+              "/instanceManagers/0/instances/1", "no object \"t\" in the model"},
+        Fault{model(scope, R"("instanceManagers": [{"key": "m", "instances": ["m"]}], )"),
+              "/instanceManagers/0/instances/0", "\"m\" is an instance manager, not an object"},
+        Fault{model(scope, R"("report": {"keyHandle": {"from": "s", "to": "t"}}, )"),
+              "/report/keyHandle/to", "no object \"t\" in the model"},
+        Fault{model(scope, R"("report": {"recreation": {"object": "s"}}, )"), "/report/recreation",
+              "missing member \"location\""}));
+
+TEST(ModelFault, ArraysHoldAtMostTheLimit) {
+    std::string objects;
+    for (std::size_t i = 0; i <= ModelDescription::maxEntries; ++i) {
+        objects += (i == 0 ? "" : ",") + std::string(R"({"key": "o)") + std::to_string(i) +
+                   R"(", "kind": "part"})";
+    }
+    ModelError const error = errorOf(model(objects));
+    EXPECT_EQ(error.pointer(), "/objects");
+    EXPECT_EQ(error.message(), "more than 1000 entries");
+}
+
+UXTran3D absoluteOf(KaObj& obj) {
+    UXTran3D location;
+    Model::aspectOf(obj)->getAbsLocInStandardForm(location);
+    return location;
+}
+
+TEST(ModelBuild, PlacesEachObjectAgainstItsPrimaryParentAndKeepsTheFilesOrder) {
+    std::string const text = R"({
+        "format": "kawm-model/1", "database": "plant",
+        "domains": [{"key": "d/e"}, {"key": "d", "name": "Domain"}],
+        "objects": [
+            {"key": "d/e/q", "kind": "part", "in": "d/s",
+             "attach": {"to": "d/p", "type": "sliding"},
+             "location": {"position": [0, 2, 0]}},
+            {"key": "d/s", "kind": "scope",
+             "location": {"position": [10, 0, 0], "rotation": {"axis": [0, 0, 1], "angle": 90}}},
+            {"key": "d/p", "kind": "part", "name": "Pump", "in": "d/s",
+             "location": {"position": [1, 0, 0]}}
+        ]})";
+    auto loaded = loadModel(text, "t.json");
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Model>>(loaded))
+        << std::get<ModelError>(loaded).what();
+    Model& model = *std::get<std::unique_ptr<Model>>(loaded);
+
+    ASSERT_EQ(model.domains().size(), 3U);
+    EXPECT_EQ(model.domains()[2].domain->name.toUtf8(), "Domain");
+    ASSERT_EQ(model.objects().size(), 3U);
+    EXPECT_EQ(model.objects()[0].key, "d/e/q");
+    KaObj& q = *model.find("d/e/q");
+    KaObj& s = *model.find("d/s");
+    KaObj& p = *model.find("d/p");
+    EXPECT_EQ(p.name.toUtf8(), "Pump");
+
+    // p lies in s, turned with it; q is attached to p, so p is its frame.
+    auto const position = [](UXTran3D const& t) { return Placement::fromStandardForm(t).position; };
+    Placement::Vector const sAt = position(absoluteOf(s));
+    Placement::Vector const pAt = position(absoluteOf(p));
+    Placement::Vector const qAt = position(absoluteOf(q));
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(sAt[i], (Placement::Vector{10, 0, 0})[i], 1e-12);
+        EXPECT_NEAR(pAt[i], (Placement::Vector{10, 1, 0})[i], 1e-12);
+        EXPECT_NEAR(qAt[i], (Placement::Vector{8, 1, 0})[i], 1e-12);
+    }
+    KaWmObjAspect const& qAspect = *Model::aspectOf(q);
+    EXPECT_EQ(qAspect.attachmentParent(), &p);
+    EXPECT_EQ(qAspect.scope(), &s);
+    RWClassicTValOrderedVector<KaObj*> children;
+    Model::aspectOf(p)->getAttachedChildrenByType(children, AttachmentType::sliding);
+    ASSERT_EQ(children.entries(), 1U);
+    EXPECT_EQ(children[0], &q);
+}
+
+} // namespace
