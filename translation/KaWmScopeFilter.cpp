@@ -2,6 +2,7 @@
 
 #include "DbObj.h"
 #include "KaWmAspectLookup.h"
+#include "VoObj.h"
 
 KaWmScopeFilter::~KaWmScopeFilter() = default;
 
@@ -11,5 +12,8 @@ bool KaWmScopeFilter::apply(DbNode const* node) const {
     }
     // The nodes of a domain that are not excluded are database objects.
     KaWmObjAspect const* const aspect = kaWmObjAspectOf(*static_cast<DbObj const*>(node));
-    return aspect != nullptr && aspect->isScope();
+    // What the aspect's isScope() answers, asked of its world object here: apply runs for every
+    // node a walk visits, and the aspect's own answer would be one more call per node.
+    VoObj const* const obj = aspect != nullptr ? aspect->voObj() : nullptr;
+    return obj != nullptr && obj->isScope();
 }
