@@ -1,5 +1,6 @@
 // UXTran3D: row-vector transforms, their product, transpose and inverse, also in place.
 #include "UXTran3D.h"
+#include "../PointNear.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <stdexcept>
 
 namespace {
+
+using ::near; // the points' comparison, beside the transforms' below
 
 constexpr double pi = std::numbers::pi;
 
@@ -33,17 +36,6 @@ testing::AssertionResult near(UXTran3D const& actual, UXTran3D const& expected,
         failure << ' ' << e;
     }
     return failure;
-}
-
-testing::AssertionResult near(UXTran3D::Point const& actual, UXTran3D::Point const& expected) {
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (std::abs(actual[i] - expected[i]) > 1e-9) {
-            return testing::AssertionFailure()
-                   << "(" << actual[0] << ", " << actual[1] << ", " << actual[2] << ") is not ("
-                   << expected[0] << ", " << expected[1] << ", " << expected[2] << ")";
-        }
-    }
-    return testing::AssertionSuccess();
 }
 
 UXTran3D transposeOf(UXTran3D const& m) {

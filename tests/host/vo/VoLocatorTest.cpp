@@ -1,4 +1,5 @@
 // VoObjLocator and VoObj placement: primary parents, absolute and relative locations.
+#include "../PointNear.h"
 #include "VoCollection.h"
 #include "VoObj.h"
 #include "VoObjLocationUpdatesCache.h"
@@ -24,17 +25,6 @@ UXTran3D relLocTo(VoObj const& obj, VoObj const& other) {
     UXTran3D out(UXTran3D::Elements{});
     obj.getRelLocToObj(other, out);
     return out;
-}
-
-testing::AssertionResult near(UXTran3D::Point const& actual, UXTran3D::Point const& expected) {
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (std::abs(actual[i] - expected[i]) > 1e-9) {
-            return testing::AssertionFailure()
-                   << "(" << actual[0] << ", " << actual[1] << ", " << actual[2] << ") is not ("
-                   << expected[0] << ", " << expected[1] << ", " << expected[2] << ")";
-        }
-    }
-    return testing::AssertionSuccess();
 }
 
 UXTran3D::Point const origin{0, 0, 0};
