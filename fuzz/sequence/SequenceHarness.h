@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace sequence_harness {
+
 /// What one sequence did.
 struct SequenceReport {
     /// The operations decoded and run.
@@ -30,3 +32,5 @@ inline constexpr std::size_t maxOperations = 96;
 /// converter, the external references and their key handles. Every world object must be
 /// deleted exactly when the reference model deletes it, and once.
 SequenceReport runSequence(std::span<std::uint8_t const> bytes);
+
+} // namespace sequence_harness
