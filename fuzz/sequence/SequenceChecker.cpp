@@ -6,6 +6,7 @@
 #include "KaWmTranslation.h"
 #include "KaWmVoDbObjConvertor.h"
 #include "KhKeyHandle.h"
+#include "VoLogicalCollection.h"
 
 #include <memory>
 
@@ -32,12 +33,27 @@ KaObj const* modelOfWorld(Sequence const& q, int serial) {
     return modelObject(q, q.reference.modelOf(serial));
 }
 
+// The model object that the world object's identifier designates.
+KaObj const* identifiedBy(Sequence const& q, int serial) {
+    return modelObject(q, q.reference.identified(serial));
+}
+
+// The model objects of a list of world objects, as lists are read: through identifiers.
 std::vector<KaObj const*> modelObjects(Sequence const& q, std::vector<int> const& serials) {
     std::vector<KaObj const*> objects;
     for (int const serial : serials) {
-        objects.push_back(modelOfWorld(q, serial));
+        objects.push_back(identifiedBy(q, serial));
     }
     return objects;
+}
+
+template <class Obj>
+std::vector<int> serials(RWClassicTValOrderedVector<Obj*> const& list) {
+    std::vector<int> out;
+    for (Obj* const obj : list) {
+        out.push_back(serialOf(obj));
+    }
+    return out;
 }
 
 std::vector<KaObj const*> entries(RWClassicTValOrderedVector<KaObj*> const& list) {
@@ -142,11 +158,21 @@ void checkStructure(Sequence& q, Checked const& c) {
     q.expect(entries(out) == modelObjects(q, r.descendants(c.serial)),
              who + "getAttachedDescendants");
     int const scope = r.scopeOf(c.serial);
-    q.expect(c.aspect.scope() == modelOfWorld(q, scope), who + "scope");
-    q.expect(c.constAspect.scope() == modelOfWorld(q, scope), who + "scope const");
+    q.expect(c.aspect.scope() == identifiedBy(q, scope), who + "scope");
+    q.expect(c.constAspect.scope() == identifiedBy(q, scope), who + "scope const");
     q.expect(c.constAspect.isRoot() == (o.attachedTo < 0), who + "isRoot");
     q.expect(c.aspect.isLogicalRoot() == o.logicalParents.empty(), who + "isLogicalRoot");
     q.expect(c.constAspect.isScope() == o.kind.scope, who + "isScope");
+}
+
+// The logical collections a world object belongs to, and the members of one, by number and order.
+void checkLogical(Sequence& q, Checked const& c) {
+    RefWorld const& o = q.reference.w(c.serial);
+    q.expect(serials(c.vo->logicalParents) == o.logicalParents, c.who + "logical parents");
+    if (o.kind.logical) {
+        auto const& children = static_cast<VoLogicalCollection const&>(*c.vo).children();
+        q.expect(serials(children) == o.logicalChildren, c.who + "logical children");
+    }
 }
 
 // The entities of a scope: the nodes of its domain, not excluded, whose scope it is.
@@ -162,7 +188,7 @@ void checkEntities(Sequence& q, Checked const& c) {
         int const last = c.i < areaCount ? areaCount : nodeCount;
         for (int j = first; j < last; ++j) {
             int const other = r.held(j);
-            if (!r.excluded(j) && other >= 0 && r.modelOf(r.scopeOf(other)) == c.i) {
+            if (!r.excluded(j) && other >= 0 && r.identified(r.scopeOf(other)) == c.i) {
                 entities.push_back(q.model.node(j));
             }
         }
@@ -184,22 +210,40 @@ void checkStatus(Sequence& q, Checked const& c) {
     q.expect(type.code() == o.kind.code, c.who + "getApiType");
 }
 
+UXTran3D transposed(UXTran3D const& t) {
+    UXTran3D out;
+    t.transpose(out);
+    return out;
+}
+
+// A transform that no answer is: each query must replace what the caller's transform held.
+UXTran3D const stale = UXTran3D::translation(-7, 11, 13) * UXTran3D::rotation(0, 1, 0, 0.5);
+
 void checkPlacement(Sequence& q, Checked const& c) {
-    RefWorld const& o = q.reference.w(c.serial);
-    std::string const& who = c.who;
-    UXTran3D t;
-    c.constAspect.getAbsLoc(t);
+    UXTran3D const& rel = q.reference.w(c.serial).relLoc;
     UXTran3D const abs = q.reference.absLoc(c.serial);
-    q.expect(t.isApprox(abs, 1e-6), who + "getAbsLoc");
-    c.constAspect.getAbsLocInStandardForm(t);
-    UXTran3D transposed;
-    abs.transpose(transposed);
-    q.expect(t.isApprox(transposed, 1e-6), who + "getAbsLocInStandardForm");
-    c.constAspect.getRelLoc(t);
-    q.expect(t.isApprox(o.relLoc, 1e-9), who + "getRelLoc");
-    c.constAspect.getRelLocToPrimaryInStandardForm(t);
-    o.relLoc.transpose(transposed);
-    q.expect(t.isApprox(transposed, 1e-9), who + "getRelLocToPrimaryInStandardForm");
+    using Query = void (KaWmObjAspect::*)(UXTran3D&) const;
+    struct Expected {
+        Query query;
+        UXTran3D answer;
+        double tolerance;
+        char const* name;
+    };
+    for (Expected const& e : {
+             Expected{&KaWmObjAspect::getAbsLoc, abs, 1e-6, "getAbsLoc"},
+             Expected{&KaWmObjAspect::getAbsLocInStandardForm, transposed(abs), 1e-6,
+                      "getAbsLocInStandardForm"},
+             Expected{&KaWmObjAspect::getRelLoc, rel, 1e-9, "getRelLoc"},
+             Expected{&KaWmObjAspect::getRelLocInStandardForm, transposed(rel), 1e-9,
+                      "getRelLocInStandardForm"},
+             Expected{&KaWmObjAspect::getRelLocToPrimary, rel, 1e-9, "getRelLocToPrimary"},
+             Expected{&KaWmObjAspect::getRelLocToPrimaryInStandardForm, transposed(rel), 1e-9,
+                      "getRelLocToPrimaryInStandardForm"},
+         }) {
+        UXTran3D t = stale;
+        (c.constAspect.*e.query)(t);
+        q.expect(t.isApprox(e.answer, e.tolerance), c.who + e.name);
+    }
 }
 
 void checkComponents(Sequence& q, Checked const& c) {
@@ -219,30 +263,44 @@ void checkComponents(Sequence& q, Checked const& c) {
     q.expect(answer == (o.kind.scope && hasComponent), c.who + "kaWmComponentIsSuperComponent");
 }
 
-// Placement against, and key handles to, the world object of node `j`.
+// A key handle from node i's reference to the world object `other`, which names node `named`
+// (-1 for none): made unless they name the same node, on the domain of both nodes or else the
+// database, and resolved back to the world object of `named`.
+void checkHandle(Sequence& q, Checked const& c, VoObj const* other, int named) {
+    KaWmExternRef const& ref = q.model.ref(c.i);
+    KhKeyHandle handle;
+    bool const made = ref.getOtherHandleFromObj(other, handle);
+    q.expect(made == (named >= 0 && named != c.i), c.who + "getOtherHandleFromObj");
+    if (!made || named < 0) {
+        return;
+    }
+    bool const together = (c.i < areaCount) == (named < areaCount);
+    DbDomain const* const domain = together ? &q.model.domainOf(c.i) : &q.model.db;
+    q.expect(handle.domain() == domain, c.who + "the domain of getOtherHandleFromObj's handle");
+    q.expect(ref.getOtherObjFromHandle(handle) == q.model.vo(named),
+             c.who + "getOtherObjFromHandle");
+}
+
+// Placement against, and a key handle to, the world object of node `j`.
 void checkPair(Sequence& q, Checked const& c, int j) {
     Reference const& r = q.reference;
     int const other = r.held(j);
     if (other < 0) {
         return;
     }
-    UXTran3D t;
-    c.constAspect.relLocToObj(*q.model.node(j), t);
     UXTran3D expected;
     if (other != c.serial) {
         UXTran3D inverse;
         r.absLoc(other).inverse(inverse);
         expected = r.absLoc(c.serial) * inverse;
     }
+    UXTran3D t = stale;
+    c.constAspect.relLocToObj(*q.model.node(j), t);
     q.expect(t.isApprox(expected, 1e-6), c.who + "relLocToObj");
-    KaWmExternRef const& ref = q.model.ref(c.i);
-    KhKeyHandle handle;
-    bool const made = ref.getOtherHandleFromObj(q.model.vo(j), handle);
-    q.expect(made == (r.w(other).linked && j != c.i), c.who + "getOtherHandleFromObj");
-    if (made) {
-        q.expect(ref.getOtherObjFromHandle(handle) == q.model.vo(j),
-                 c.who + "getOtherObjFromHandle");
-    }
+    t = stale;
+    c.constAspect.getRelLocToObjInStandardForm(*q.model.node(j), t);
+    q.expect(t.isApprox(transposed(expected), 1e-6), c.who + "getRelLocToObjInStandardForm");
+    checkHandle(q, c, q.model.vo(j), r.modelOf(other));
 }
 
 void checkNode(Sequence& q, int i) {
@@ -263,6 +321,7 @@ void checkNode(Sequence& q, int i) {
         return checkEmpty(q, c);
     }
     checkStructure(q, c);
+    checkLogical(q, c);
     checkEntities(q, c);
     checkStatus(q, c);
     checkPlacement(q, c);
@@ -273,6 +332,7 @@ void checkNode(Sequence& q, int i) {
                                             static_cast<std::size_t>(nodeCount))}) {
         checkPair(q, c, j);
     }
+    checkHandle(q, c, &q.model.stranger(), strangerNames);
 }
 
 KaObj const* domainScope(Sequence const& q, int first, int last) {

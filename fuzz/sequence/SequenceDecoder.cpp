@@ -10,8 +10,9 @@ namespace sequence_harness {
 namespace {
 
 constexpr std::array<char const*, opCount> opNames = {
-    "create", "recreate", "handOver", "handOverHeld", "remove", "attach",
-    "detach", "putIn",    "takeOut",  "join",         "leave",  "exclude"};
+    "create", "recreate", "handOver",       "handOverHeld",     "remove",
+    "attach", "detach",   "putIn",          "takeOut",          "join",
+    "leave",  "exclude",  "strangerAttach", "attachToStranger", "strangerPutIn"};
 
 class Reader {
 public:

@@ -26,6 +26,9 @@ enum Op : int {
     join,
     leave,
     exclude,
+    strangerAttach, // the stranger attached to a node's world object, or detached
+    attachToStranger,
+    strangerPutIn,
     opCount
 };
 

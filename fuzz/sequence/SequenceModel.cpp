@@ -1,7 +1,9 @@
 #include "SequenceModel.h"
 
 #include "KaWmProtoAspect.h"
+#include "SequenceWorlds.h"
 #include "VoObjBinder.h"
+#include "VoObjFactory.h"
 
 #include <stdexcept>
 #include <string>
@@ -23,6 +25,9 @@ Model::Model() {
     for (int const i : instanceOrder) {
         instances->addInstance(*node(i));
     }
+    stranger_.reset(VoObjFactory::the().create(kinds[2].id));
+    strangerRef_ = std::make_unique<ForeignRef>(*node(strangerNames));
+    stranger_->externRef = strangerRef_.get();
 }
 
 KaWmObjAspect& Model::aspect(int i) const {
@@ -31,6 +36,18 @@ KaWmObjAspect& Model::aspect(int i) const {
 
 KaWmExternRef const& Model::ref(int i) const {
     return VoObjBinder::externRef(aspect(i));
+}
+
+void ForeignRef::getApiId(ApiId& id) const {
+    id.setNode(&node_);
+}
+
+VoObj* ForeignRef::getOtherObjFromHandle(KhKeyHandle& /*handle*/) const {
+    return nullptr;
+}
+
+bool ForeignRef::getOtherHandleFromObj(VoObj const* /*other*/, KhKeyHandle& /*handle*/) const {
+    return false;
 }
 
 } // namespace sequence_harness

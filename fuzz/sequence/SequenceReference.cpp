@@ -16,6 +16,11 @@ bool contains(std::vector<int> const& in, int value) {
 
 } // namespace
 
+Reference::Reference() {
+    make(kinds[2], -1);
+    w(stranger).names = strangerNames;
+}
+
 int Reference::make(Kind const& kind, int holder) {
     worlds_.push_back({});
     worlds_.back().kind = kind;
@@ -172,6 +177,10 @@ std::vector<int> Reference::descendants(int serial) const {
 
 int Reference::modelOf(int serial) const {
     return serial >= 0 && w(serial).linked ? w(serial).holder : -1;
+}
+
+int Reference::identified(int serial) const {
+    return serial >= 0 && w(serial).names >= 0 ? w(serial).names : modelOf(serial);
 }
 
 bool Reference::holdsScope(int node) const {

@@ -20,6 +20,8 @@ struct RefWorld {
     int holder = -1;
     /// Whether its external reference names its holder.
     bool linked = false;
+    /// The node that another library's external reference of it names, or -1.
+    int names = -1;
     int attachedTo = -1;
     AttachmentType type = AttachmentType::none;
     /// The collection holding it.
@@ -35,6 +37,11 @@ struct RefWorld {
 /// holds. Refusals answer false and change nothing, as the host's do.
 class Reference {
 public:
+    /// The serial number of the model's stranger, made with the model.
+    static constexpr int stranger = 0;
+
+    Reference();
+
     RefWorld& w(int serial) { return worlds_.at(static_cast<std::size_t>(serial)); }
     RefWorld const& w(int serial) const { return worlds_.at(static_cast<std::size_t>(serial)); }
     std::vector<RefWorld> const& worlds() const noexcept { return worlds_; }
@@ -64,8 +71,12 @@ public:
     int scopeOf(int serial) const;
     /// The attached subtree below `serial`, depth first.
     std::vector<int> descendants(int serial) const;
-    /// The model object that a world object names: the holder of a linked world object.
+    /// The model object that a world object names through the module's reference: the holder
+    /// of a linked world object.
     int modelOf(int serial) const;
+    /// The model object that a world object's identifier designates, whichever library's
+    /// reference it has.
+    int identified(int serial) const;
     bool holdsScope(int node) const;
 
 private:

@@ -190,6 +190,33 @@ void performLogical(Sequence& q, Step const& s) {
     }
 }
 
+// The stranger, a world object of another library's, attached below a node's world object or
+// detached; a node's world object attached below the stranger; or put into it.
+void performStranger(Sequence& q, Step const& s) {
+    Reference& r = q.reference;
+    int const a = s.args[0];
+    int const node = r.held(a);
+    if (node < 0) {
+        return;
+    }
+    VoObj& stranger = q.model.stranger();
+    auto const type = static_cast<AttachmentType>(s.args[2] % 5);
+    bool threw = false;
+    bool accepted = true;
+    if (s.op == strangerAttach) {
+        bool const detaching = s.args[1] % 2 == 1;
+        threw = refused([&] { stranger.attachTo(detaching ? nullptr : q.model.vo(a), type); });
+        accepted = r.attach(Reference::stranger, detaching ? -1 : node, type);
+    } else if (s.op == attachToStranger) {
+        threw = refused([&] { q.model.vo(a)->attachTo(&stranger, type); });
+        accepted = r.attach(node, Reference::stranger, type);
+    } else {
+        threw = refused([&] { static_cast<VoCollection&>(stranger).addNode(*q.model.vo(a)); });
+        accepted = r.addNode(Reference::stranger, node);
+    }
+    q.expect(threw == !accepted, "the stranger's link threw otherwise");
+}
+
 } // namespace
 
 void perform(Sequence& q, Step const& s) {
@@ -217,6 +244,10 @@ void perform(Sequence& q, Step const& s) {
     case exclude:
         q.model.node(s.args[0])->setExcluded(s.args[1] % 2 == 1);
         return q.reference.setExcluded(s.args[0], s.args[1] % 2 == 1);
+    case strangerAttach:
+    case attachToStranger:
+    case strangerPutIn:
+        return performStranger(q, s);
     default:
         return;
     }
