@@ -111,7 +111,8 @@ int run(int argc, char** argv) {
         KaObj* const obj = ModuleReport::findObject(model, objectKey);
         if (obj == nullptr) {
             std::cerr << "kawm-demo: --object: no model object " << ModelError::quote(objectKey)
-                      << " in " << fileName << '\n';
+                      << " in " << ModelError::printable(fileName, ModelError::maxFileLength)
+                      << '\n';
             return badInput;
         }
         report.update(ModuleReport::object(model, *obj));
