@@ -217,9 +217,6 @@ private:
 
     void forEach(Value const& array, std::function<void(Value const&)> const& read) const {
         expectType(array, array.json.is_array(), "an array");
-        if (array.json.size() > ModelDescription::maxEntries) {
-            fail(array, "more than " + std::to_string(ModelDescription::maxEntries) + " entries");
-        }
         for (std::size_t i = 0; i < array.json.size(); ++i) {
             read(array.element(i));
         }

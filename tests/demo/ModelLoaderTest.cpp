@@ -214,17 +214,6 @@ TEST(ModelError, PrintableCutsAtACharacterWithAnEllipsis) {
               "\\xed\\xa0\\x80 \\xc0\\xaf \u20ac");
 }
 
-TEST(ModelFault, ArraysHoldAtMostTheLimit) {
-    std::string objects;
-    for (std::size_t i = 0; i <= ModelDescription::maxEntries; ++i) {
-        objects += (i == 0 ? "" : ",") + std::string(R"({"key": "o)") + std::to_string(i) +
-                   R"(", "kind": "part"})";
-    }
-    ModelError const error = errorOf(model(objects));
-    EXPECT_EQ(error.pointer(), "/objects");
-    EXPECT_EQ(error.message(), "more than 1000 entries");
-}
-
 UXTran3D absoluteOf(KaObj& obj) {
     UXTran3D location;
     Model::aspectOf(obj)->getAbsLocInStandardForm(location);
