@@ -227,9 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"attachment-cycle.json", ":6: at /objects/0/attach/to: attachment cycle: "
                                             "site/c -> site/a -> site/b -> site/c"},
         BrokenCase{"placement-cycle.json",
-                   ":5: at /objects/0/in: placement cycle (an attached object is placed against "
-                   "what it is attached to, any other against what holds it): pump -> motor -> "
-                   "pump"},
+                   ":5: at /objects/0/in: cycle of attachments and holding collections: pump "
+                   "-in-> motor -attach-> pump"},
         BrokenCase{"unknown-kind.json",
                    ":8: at /objects/1/kind: unknown kind \"pipe\"; expected one of: part, "
                    "collection, scope, logical-collection, component-part, component"}),
