@@ -67,11 +67,11 @@ DbNode* DbDomain::domainKeyToNode(ApiKey const& relativeKey) const {
         return nullptr;
     }
     DbNode* node = const_cast<DbDomain*>(this);
-    for (std::uint64_t i = 0; i < relativeKey.length(); ++i) {
+    for (std::string_view const segment : relativeKey.segments()) {
         if (node->kind() != Kind::domain) {
             return nullptr;
         }
-        node = static_cast<DbDomain const*>(node)->child(relativeKey.segment(i));
+        node = static_cast<DbDomain const*>(node)->child(segment);
         if (node == nullptr) {
             return nullptr;
         }
