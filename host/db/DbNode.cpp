@@ -19,9 +19,16 @@ DbNode const* databaseOf(DbNode const* node) noexcept {
 
 } // namespace
 
-DbNode::DbNode()
-    : id_(ApiNodeTable::the().enroll(this, &key)) {}
+DbNode::DbNode(Kind kind)
+    : id_(ApiNodeTable::the().enroll(this, &key))
+    , kind_(kind) {}
 
 DbNode::~DbNode() {
     ApiNodeTable::the().withdraw(id_);
+}
+
+// An identifier library function, defined here because it reads what the node keeps: every
+// live node holds the identifier it was enrolled with.
+void ApiId::setNode(DbNode const* node) noexcept {
+    *this = node == nullptr ? ApiId() : node->id();
 }
