@@ -17,7 +17,13 @@ public:
     }
 
 private:
-    bool advance() override { return ++position_ <= nodes_.size(); }
+    // Passes over the holes of destroyed nodes.
+    bool advance() override {
+        do {
+            ++position_;
+        } while (position_ <= nodes_.size() && nodes_[position_ - 1] == nullptr);
+        return position_ <= nodes_.size();
+    }
 
     std::vector<std::unique_ptr<DbNode>> const& nodes_;
     std::size_t position_ = 0;
@@ -74,7 +80,7 @@ DbNode* DbDomain::databaseKeyToNode(ApiKey const& databaseKey) const {
 
 DbNode* DbDomain::child(std::string_view segment) const {
     auto const found = bySegment_.find(segment);
-    return found == bySegment_.end() ? nullptr : found->second;
+    return found == bySegment_.end() ? nullptr : nodes_[found->second].get();
 }
 
 DbDomain& DbDomain::createDomain(std::string_view segment) {
@@ -101,7 +107,7 @@ DbNode& DbDomain::adopt(std::unique_ptr<DbNode> node, std::string_view segment) 
     if (nodes_.size() == nodes_.capacity()) {
         nodes_.reserve(std::max<std::size_t>(8, 2 * nodes_.size()));
     }
-    bySegment_.emplace(std::string(segment), node.get());
+    bySegment_.emplace(std::string(segment), nodes_.size());
     DbNode& adopted = *node;
     nodes_.push_back(std::move(node));
     adopted.key = std::move(nodeKey);
@@ -113,12 +119,26 @@ DbNode& DbDomain::adopt(std::unique_ptr<DbNode> node, std::string_view segment) 
 }
 
 void DbDomain::destroyNode(DbNode& node) {
-    auto const found = std::find_if(nodes_.begin(), nodes_.end(),
-                                    [&node](auto const& held) { return held.get() == &node; });
-    if (found == nodes_.end()) {
+    auto const found = node.domain == this ? bySegment_.find(node.key.leaf()) : bySegment_.end();
+    if (found == bySegment_.end() || nodes_[found->second].get() != &node) {
         throw std::invalid_argument("DbDomain::destroyNode: the node is not in this domain");
     }
-    bySegment_.erase(bySegment_.find(node.key.leaf()));
-    std::unique_ptr<DbNode> const doomed = std::move(*found);
-    nodes_.erase(found);
+    std::unique_ptr<DbNode> const doomed = std::move(nodes_[found->second]);
+    bySegment_.erase(found);
+    ++holes_;
+    while (!nodes_.empty() && nodes_.back() == nullptr) {
+        nodes_.pop_back();
+        --holes_;
+    }
+    if (2 * holes_ > nodes_.size()) {
+        compact();
+    }
+}
+
+void DbDomain::compact() noexcept {
+    std::erase(nodes_, nullptr);
+    holes_ = 0;
+    for (std::size_t position = 0; position < nodes_.size(); ++position) {
+        bySegment_.find(nodes_[position]->key.leaf())->second = position;
+    }
 }

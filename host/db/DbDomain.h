@@ -44,7 +44,7 @@ public:
     DbNode* databaseKeyToNode(ApiKey const& databaseKey) const;
     /// The node held under `segment`, or null.
     DbNode* child(std::string_view segment) const;
-    std::uint64_t numOfNodes() const noexcept { return nodes_.size(); }
+    std::uint64_t numOfNodes() const noexcept { return nodes_.size() - holes_; }
     /// @}
 
     /// \name Building
@@ -62,7 +62,7 @@ public:
     /// Takes `node`, which lies in no domain, under `segment`: sets its key, its domain and,
     /// when it has none, its name. A domain that holds nodes already is refused.
     DbNode& adopt(std::unique_ptr<DbNode> node, std::string_view segment);
-    /// Destroys `node`, a node of this domain; O(number of nodes).
+    /// Destroys `node`, a node of this domain; constant time, amortised.
     void destroyNode(DbNode& node);
     /// @}
 
@@ -76,6 +76,13 @@ private:
         }
     };
 
+    /// Closes the holes that destroyed nodes left in `nodes_`, keeping the order.
+    void compact() noexcept;
+
+    // The nodes in insertion order; a destroyed node leaves a null hole until the holes are
+    // as many as the nodes, so that destroying n nodes one by one takes O(n).
     std::vector<std::unique_ptr<DbNode>> nodes_;
-    std::unordered_map<std::string, DbNode*, SegmentHash, std::equal_to<>> bySegment_;
+    std::size_t holes_ = 0;
+    // Each node's position in `nodes_`, by key segment.
+    std::unordered_map<std::string, std::size_t, SegmentHash, std::equal_to<>> bySegment_;
 };
