@@ -176,7 +176,7 @@ TEST_F(Lifecycle, RecreationRejoinsTheLogicalCollectionsInTheirOrder) {
     EXPECT_EQ(vo->logicalParents[1], &second);
     for (VoLogicalCollection const* collection : {&first, &second}) {
         ASSERT_EQ(collection->children().entries(), 1U);
-        EXPECT_EQ(collection->children()[0], vo);
+        EXPECT_EQ(*collection->children().begin(), vo);
     }
 }
 
