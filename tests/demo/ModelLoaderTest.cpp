@@ -40,7 +40,7 @@ TEST(JsonDocument, FindsTheLineOnWhichEachValueBegins) {
                              "        2, 3] }\n"
                              "  ]\n"
                              "}\n";
-    JsonDocument const document(text, "t.json");
+    JsonDocument const document(text, false, "t.json");
     EXPECT_EQ(document.lineOf(""), 1U);
     EXPECT_EQ(document.lineOf("/objects"), 2U);
     EXPECT_EQ(document.lineOf("/objects/0"), 3U);
