@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <type_traits>
@@ -14,7 +13,8 @@
 
 namespace {
 
-using Json = nlohmann::json;
+using Element = simdjson::dom::element;
+using Type = simdjson::dom::element_type;
 
 constexpr std::string_view formatTag = "kawm-model/1";
 constexpr std::size_t maxSegments = 16;
@@ -53,13 +53,29 @@ bool holdsObjects(VoObjFactory::Builtin kind) noexcept {
 }
 
 // "a string", "an object", ... for the type of `value`.
-std::string describeType(Json const& value) {
-    std::string_view const name = value.type_name();
-    if (value.is_null()) {
-        return "null";
+char const* describeType(Element value) noexcept {
+    switch (value.type()) {
+    case Type::ARRAY:
+        return "an array";
+    case Type::OBJECT:
+        return "an object";
+    case Type::STRING:
+        return "a string";
+    case Type::INT64:
+    case Type::UINT64:
+    case Type::DOUBLE:
+        return "a number";
+    case Type::BOOL:
+        return "a boolean";
+    case Type::NULL_VALUE:
+        break;
     }
-    bool const vowel = name.front() == 'a' || name.front() == 'o';
-    return std::string(vowel ? "an " : "a ") + std::string(name);
+    return "null";
+}
+
+bool isNumber(Element value) noexcept {
+    Type const type = value.type();
+    return type == Type::INT64 || type == Type::UINT64 || type == Type::DOUBLE;
 }
 
 template <class Names>
@@ -99,16 +115,34 @@ std::string parentKey(std::string const& key) {
     return slash == std::string::npos ? std::string() : key.substr(0, slash);
 }
 
-// A value of the document with its JSON pointer.
+// A value of the document, and where it lies: the value that holds it (which outlives it) and
+// its member name or index there. Its JSON pointer is made only when an error needs it.
 struct Value {
-    Json const& json;
-    std::string pointer;
+    Element json;
+    Value const* holder = nullptr;
+    std::string_view name; // in an object
+    std::size_t index = 0; // in an array, when `name` is empty
 
-    Value member(std::string_view name) const {
-        return Value{json.find(name).value(),
-                     pointer + '/' + JsonDocument::escapePointerToken(name)};
+    std::string pointer() const {
+        if (holder == nullptr) {
+            return {};
+        }
+        return holder->pointer() + '/' +
+               (holder->json.type() == Type::OBJECT ? JsonDocument::escapePointerToken(name)
+                                                    : std::to_string(index));
     }
-    Value element(std::size_t i) const { return Value{json[i], pointer + '/' + std::to_string(i)}; }
+    bool isObject() const noexcept { return json.type() == Type::OBJECT; }
+    bool isArray() const noexcept { return json.type() == Type::ARRAY; }
+    simdjson::dom::object object() const noexcept { return json.get_object().value_unsafe(); }
+    simdjson::dom::array array() const noexcept { return json.get_array().value_unsafe(); }
+    /// The member `name` of this object, which has it.
+    Value member(std::string_view memberName) const& {
+        return Value{object().at_key(memberName).value_unsafe(), this, memberName, 0};
+    }
+    bool has(std::string_view memberName) const noexcept {
+        return object().at_key(memberName).error() == simdjson::SUCCESS;
+    }
+    std::string_view string() const noexcept { return json.get_string().value_unsafe(); }
 };
 
 std::string objectPointer(std::size_t i) {
@@ -123,13 +157,13 @@ public:
         : document_(document) {}
 
     ModelDescription read() {
-        Value const root{document_.root(), ""};
+        Value const root{document_.root(), nullptr, {}, 0};
         expectObject(root,
                      {"format", "database", "domains", "objects", "instanceManagers", "report"},
                      {"format", "database", "objects"});
         Value const format = root.member("format");
         if (readString(format) != formatTag) {
-            fail(format, "unsupported format " + ModelError::quote(format.json.get<std::string>()) +
+            fail(format, "unsupported format " + ModelError::quote(format.string()) +
                              "; expected " + ModelError::quote(formatTag));
         }
         description_.database = readName(root.member("database"));
@@ -173,7 +207,7 @@ private:
     }
 
     [[noreturn]] void fail(Value const& at, std::string message) const {
-        fail(at.pointer, std::move(message));
+        fail(at.pointer(), std::move(message));
     }
     [[noreturn]] void fail(std::string const& pointer, std::string message) const {
         throw document_.errorAt(pointer, std::move(message));
@@ -190,41 +224,44 @@ private:
 
     void expectObject(Value const& value, std::initializer_list<std::string_view> allowed,
                       std::initializer_list<std::string_view> required) const {
-        expectType(value, value.json.is_object(), "an object");
-        for (auto const& [name, member] : value.json.items()) {
-            if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
+        expectType(value, value.isObject(), "an object");
+        for (auto const field : value.object()) {
+            if (std::find(allowed.begin(), allowed.end(), field.key) == allowed.end()) {
                 std::string expected;
                 for (std::string_view const candidate : allowed) {
                     expected += (expected.empty() ? "" : ", ") + std::string(candidate);
                 }
-                fail(value.member(name), "unknown member " + ModelError::quote(name) +
-                                             "; expected one of: " + expected);
+                fail(Value{field.value, &value, field.key, 0},
+                     "unknown member " + ModelError::quote(field.key) +
+                         "; expected one of: " + expected);
             }
         }
         for (std::string_view const name : required) {
-            if (!value.json.contains(name)) {
+            if (!value.has(name)) {
                 fail(value, "missing member " + ModelError::quote(name));
             }
         }
     }
 
     static std::optional<Value> optionalMember(Value const& object, std::string_view name) {
-        if (!object.json.contains(name)) {
+        if (!object.has(name)) {
             return std::nullopt;
         }
         return object.member(name);
     }
 
-    void forEach(Value const& array, std::function<void(Value const&)> const& read) const {
-        expectType(array, array.json.is_array(), "an array");
-        for (std::size_t i = 0; i < array.json.size(); ++i) {
-            read(array.element(i));
+    template <class Read>
+    void forEach(Value const& array, Read const& read) const {
+        expectType(array, array.isArray(), "an array");
+        std::size_t i = 0;
+        for (Element const entry : array.array()) {
+            read(Value{entry, &array, {}, i++});
         }
     }
 
     std::string readString(Value const& value) const {
-        expectType(value, value.json.is_string(), "a string");
-        return value.json.get<std::string>();
+        expectType(value, value.json.type() == Type::STRING, "a string");
+        return std::string(value.string());
     }
 
     std::string readKey(Value const& value) const {
@@ -252,8 +289,8 @@ private:
     }
 
     double readNumber(Value const& value, double limit) const {
-        expectType(value, value.json.is_number(), "a number");
-        double const number = value.json.get<double>();
+        expectType(value, isNumber(value.json), "a number");
+        double const number = value.json.get_double().value_unsafe();
         if (!(std::abs(number) <= limit)) {
             fail(value, "the number lies outside [-" + std::to_string(static_cast<long>(limit)) +
                             ", " + std::to_string(static_cast<long>(limit)) + "]");
@@ -262,11 +299,13 @@ private:
     }
 
     Placement::Vector readVector(Value const& value) const {
-        expectType(value, value.json.is_array() && value.json.size() == 3,
+        expectType(value, value.isArray() && value.array().size() == 3,
                    "an array of three numbers");
         Placement::Vector vector{};
-        for (std::size_t i = 0; i < 3; ++i) {
-            vector[i] = readNumber(value.element(i), maxCoordinate);
+        std::size_t i = 0;
+        for (Element const entry : value.array()) {
+            vector[i] = readNumber(Value{entry, &value, {}, i}, maxCoordinate);
+            ++i;
         }
         return vector;
     }

@@ -6,6 +6,7 @@
 #include "ModelError.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -16,7 +17,14 @@
 std::variant<ModelDescription, ModelError> describeModel(std::string_view bytes,
                                                          std::string_view fileName);
 
+/// The same, reading `bytes` in place, without a copy, when its storage reaches
+/// JsonDocument::padding bytes beyond its end, as readModelFile leaves it.
+std::variant<ModelDescription, ModelError> describeModel(std::string const& bytes,
+                                                         std::string_view fileName);
+
 /// describeModel, then the model built from the description. A valid description builds; should
 /// a host library refuse it all the same, that is the error, with neither line nor pointer.
 std::variant<std::unique_ptr<Model>, ModelError> loadModel(std::string_view bytes,
+                                                           std::string_view fileName);
+std::variant<std::unique_ptr<Model>, ModelError> loadModel(std::string const& bytes,
                                                            std::string_view fileName);
