@@ -1,10 +1,12 @@
 // kawm-bench: runs the benchmarks (Google Benchmark's flags apply), or with --memory prints, as
 // one JSON object, the sizes of the module's per-object classes and the peak memory that a
-// model of a million objects with world objects adds to the process.
+// model of a million objects with world objects adds to the process, or with --memory-split the
+// heap that each layer of such a model takes (MemorySplit.h).
 #include "BenchModel.h"
 #include "KaWmExternRef.h"
 #include "KaWmInit.h"
 #include "KaWmObjAspect.h"
+#include "MemorySplit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,6 +45,9 @@ int reportMemory() {
 int main(int argc, char** argv) {
     if (argc == 2 && std::string_view(argv[1]) == "--memory") {
         return reportMemory();
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--memory-split") {
+        return bench::reportMemorySplit(memoryModelSize);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

@@ -9,6 +9,13 @@ ApiNodeTable& ApiNodeTable::the() {
 }
 
 ApiId ApiNodeTable::enroll(DbNode* node, ApiKey const* key) {
+    std::ptrdiff_t const offset =
+        reinterpret_cast<char const*>(key) - reinterpret_cast<char const*>(node);
+    if (keyOffset_ == noOffset) {
+        keyOffset_ = offset;
+    } else if (offset != keyOffset_) {
+        throw std::logic_error("ApiNodeTable::enroll: a node holds its key elsewhere");
+    }
     std::uint32_t slot = freeHead_;
     if (slot == noSlot) {
         if (slots_.size() >= noSlot) {
@@ -22,7 +29,6 @@ ApiId ApiNodeTable::enroll(DbNode* node, ApiKey const* key) {
         freeHead_ = entry.nextFree;
     }
     entry.node = node;
-    entry.key = key;
     ++entry.generation;
     ++enrolled_;
     return {slot, entry.generation};
@@ -36,7 +42,6 @@ void ApiNodeTable::withdraw(ApiId id) noexcept {
     --enrolled_;
     Slot& slot = slots_[id.slot_];
     slot.node = nullptr;
-    slot.key = nullptr;
     // A slot whose generations are used up is retired, so that no identifier ever comes back.
     if (slot.generation == UINT32_MAX) {
         return;
@@ -52,7 +57,10 @@ DbNode* ApiNodeTable::node(ApiId id) const noexcept {
 
 ApiKey const* ApiNodeTable::key(ApiId id) const noexcept {
     Slot const* const entry = live(id);
-    return entry == nullptr ? nullptr : entry->key;
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<ApiKey const*>(reinterpret_cast<char const*>(entry->node) + keyOffset_);
 }
 
 ApiNodeTable::Slot const* ApiNodeTable::live(ApiId id) const noexcept {

@@ -5,6 +5,7 @@
 #include "ApiId.h"
 #include "ApiKey.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,14 +40,14 @@ private:
     ApiNodeTable() = default;
 
     /// Enrols `node`, whose key lives at `key` for as long as the node does; answers the
-    /// identifier that designates it.
+    /// identifier that designates it. Every node holds its key at the same place, so a slot
+    /// keeps only the node: throws std::logic_error for a key elsewhere.
     ApiId enroll(DbNode* node, ApiKey const* key);
     /// Withdraws the node that `id` designates; nothing when it designates none.
     void withdraw(ApiId id) noexcept;
 
     struct Slot {
         DbNode* node = nullptr;
-        ApiKey const* key = nullptr;
         std::uint32_t generation = 0;
         std::uint32_t nextFree = 0;
     };
@@ -55,7 +56,10 @@ private:
 
     std::vector<Slot> slots_;
     std::uint32_t freeHead_ = noSlot;
+    /// Where a node holds its key, in bytes from its start; set by the first enrolment.
+    std::ptrdiff_t keyOffset_ = noOffset;
     std::size_t enrolled_ = 0;
 
     static constexpr std::uint32_t noSlot = UINT32_MAX;
+    static constexpr std::ptrdiff_t noOffset = PTRDIFF_MIN;
 };
