@@ -8,7 +8,7 @@ ApiNodeTable& ApiNodeTable::the() {
     return *table;
 }
 
-ApiId ApiNodeTable::enroll(DbNode* node, ApiKey const* key) {
+ApiId ApiNodeTable::enroll(DbNode* node, ApiKey const* key, std::uint32_t tag) {
     std::ptrdiff_t const offset =
         reinterpret_cast<char const*>(key) - reinterpret_cast<char const*>(node);
     if (keyOffset_ == noOffset) {
@@ -26,9 +26,10 @@ ApiId ApiNodeTable::enroll(DbNode* node, ApiKey const* key) {
     }
     Slot& entry = slots_[slot];
     if (slot == freeHead_) {
-        freeHead_ = entry.nextFree;
+        freeHead_ = entry.link;
     }
     entry.node = node;
+    entry.link = tag;
     ++entry.generation;
     ++enrolled_;
     return {slot, entry.generation};
@@ -46,7 +47,7 @@ void ApiNodeTable::withdraw(ApiId id) noexcept {
     if (slot.generation == UINT32_MAX) {
         return;
     }
-    slot.nextFree = freeHead_;
+    slot.link = freeHead_;
     freeHead_ = id.slot_;
 }
 
@@ -61,12 +62,4 @@ ApiKey const* ApiNodeTable::key(ApiId id) const noexcept {
         return nullptr;
     }
     return reinterpret_cast<ApiKey const*>(reinterpret_cast<char const*>(entry->node) + keyOffset_);
-}
-
-ApiNodeTable::Slot const* ApiNodeTable::live(ApiId id) const noexcept {
-    if (id.generation_ == 0 || id.slot_ >= slots_.size()) {
-        return nullptr;
-    }
-    Slot const& slot = slots_[id.slot_];
-    return slot.node != nullptr && slot.generation == id.generation_ ? &slot : nullptr;
 }

@@ -3,7 +3,7 @@
 #include "ApiNodeTable.h"
 
 DbNode::DbNode(Kind kind)
-    : id_(ApiNodeTable::the().enroll(this, &key))
+    : id_(ApiNodeTable::the().enroll(this, &key, static_cast<std::uint32_t>(kind)))
     , kind_(kind) {}
 
 DbNode::~DbNode() {
