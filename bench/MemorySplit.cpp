@@ -49,7 +49,8 @@ int reportMemorySplit(std::size_t n) {
     for (std::size_t k = 0; k < n; ++k) {
         auto node = std::make_unique<KaObj>();
         node->name = shared;
-        objects.push_back(&static_cast<KaObj&>(area.adopt(std::move(node), "n" + std::to_string(k))));
+        objects.push_back(
+            &static_cast<KaObj&>(area.adopt(std::move(node), "n" + std::to_string(k))));
     }
     long long const nodes = heapInUse();
     // The default display names, one text per node.
@@ -73,7 +74,9 @@ int reportMemorySplit(std::size_t n) {
     long long const worlds = heapInUse();
 
     KaObj& sample = *objects.front();
-    auto const per = [n](long long bytes) { return static_cast<double>(bytes) / static_cast<double>(n); };
+    auto const per = [n](long long bytes) {
+        return static_cast<double>(bytes) / static_cast<double>(n);
+    };
     std::printf(
         "{\"objects\": %zu, \"heap_per_object\": %.1f, \"nodes_keys_index_ids\": %.1f, "
         "\"of_which_node_block\": %lld, \"names\": %.1f, \"aspects\": %.1f, "

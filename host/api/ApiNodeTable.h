@@ -47,8 +47,8 @@ private:
     ApiNodeTable() = default;
 
     /// Enrols `node`, of kind `tag`, whose key lives at `key` for as long as the node does;
-    /// answers the identifier that designates it. Every node holds its key at the same place, so a slot
-    /// keeps only the node: throws std::logic_error for a key elsewhere.
+    /// answers the identifier that designates it. Every node holds its key at the same place, so a
+    /// slot keeps only the node: throws std::logic_error for a key elsewhere.
     ApiId enroll(DbNode* node, ApiKey const* key, std::uint32_t tag);
     /// Withdraws the node that `id` designates; nothing when it designates none.
     void withdraw(ApiId id) noexcept;

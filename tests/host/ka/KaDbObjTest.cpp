@@ -24,9 +24,12 @@ TEST(DbObjOfId, DesignatedDatabaseObjectsOnly) {
         DbObj* expected;
     };
     Case const cases[] = {
-        {"a model object", pump.id(), &pump},     {"a domain", site.id(), nullptr},
-        {"the database", database.id(), nullptr}, {"an instance manager", manager.id(), nullptr},
-        {"a destroyed object", gone, nullptr},    {"no node", ApiId(), nullptr},
+        {"a model object", pump.id(), &pump},
+        {"a domain", site.id(), nullptr},
+        {"the database", database.id(), nullptr},
+        {"an instance manager", manager.id(), nullptr},
+        {"a destroyed object", gone, nullptr},
+        {"no node", ApiId(), nullptr},
         {"a domain in a reused slot", reused.id(), nullptr},
     };
     for (Case const& c : cases) {
