@@ -20,7 +20,7 @@ DbNode const* databaseOf(DbNode const* node) noexcept {
 } // namespace
 
 DbNode::DbNode(Kind kind)
-    : id_(ApiNodeTable::the().enroll(this, &key))
+    : id_(ApiNodeTable::the().enroll(this, &key, static_cast<std::uint32_t>(kind)))
     , kind_(kind) {}
 
 DbNode::~DbNode() {

@@ -53,9 +53,13 @@ protected:
 
 private:
     friend class DbDomain;
+    friend class DbObj;
 
     ApiId id_;
     /// The node's position among its domain's nodes, kept by the domain.
     std::uint32_t position_ = 0;
     Kind kind_;
+    /// A database object's mark for walks to pass it over (DbObj::setExcluded); held here, in
+    /// what would be padding.
+    bool excludedMark_ = false;
 };
