@@ -17,6 +17,8 @@
 
 namespace {
 
+using kawm_test::TestModel;
+
 // What the scripted world objects do, and what happened to them.
 struct Script {
     bool succeed = true;
@@ -177,7 +179,7 @@ TEST_F(Lifecycle, RecreationRejoinsTheLogicalCollectionsInTheirOrder) {
     EXPECT_EQ(vo->logicalParents[1], &second);
     for (VoLogicalCollection const* collection : {&first, &second}) {
         ASSERT_EQ(collection->children().entries(), 1U);
-        EXPECT_EQ(collection->children()[0], vo);
+        EXPECT_EQ(*collection->children().begin(), vo);
     }
 }
 
