@@ -45,7 +45,6 @@ int reportMemory(std::size_t size) {
     return 0;
 }
 
-
 // The model size that `argument`, --memory or --memory=N, asks for; 0 for another argument.
 std::size_t memoryRequest(std::string_view argument) {
     if (argument == memoryFlag) {
