@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -27,7 +28,12 @@ struct SizeClass {
     void* freed = nullptr;
     std::byte* next = nullptr;
     std::byte* end = nullptr;
+    /// The newest chunk, whose first word names the one before: every chunk stays reachable.
+    void* chunks = nullptr;
 };
+
+/// Room at the start of a chunk for the link to the previous one, keeping blocks aligned to 16.
+constexpr std::size_t chunkHeader = 16;
 
 std::array<SizeClass, ApiBlockPool::maxBlock / granule>& classes() {
     // Never destroyed: blocks may be given back while the process exits.
@@ -55,10 +61,13 @@ void* ApiBlockPool::allocate(std::size_t size) {
         return reused;
     }
     if (blocks.next == blocks.end) {
-        std::size_t const count = chunkBytes / block;
-        blocks.next = static_cast<std::byte*>(::operator new(count* block));
-        blocks.end = blocks.next + count * block;
-        API_POISON(blocks.next, count * block);
+        std::size_t const bytes = (chunkBytes - chunkHeader) / block * block;
+        auto* const chunk = static_cast<std::byte*>(::operator new(chunkHeader + bytes));
+        std::memcpy(chunk, &blocks.chunks, sizeof blocks.chunks);
+        blocks.chunks = chunk;
+        blocks.next = chunk + chunkHeader;
+        blocks.end = blocks.next + bytes;
+        API_POISON(blocks.next, bytes);
     }
     void* const carved = blocks.next;
     blocks.next += block;

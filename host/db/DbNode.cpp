@@ -24,8 +24,9 @@ void DbNode::operator delete(void* node, std::size_t size) noexcept {
     ApiBlockPool::deallocate(node, size);
 }
 
-void DbNode::operator delete(void* node, std::size_t size, std::align_val_t alignment) noexcept {
-    ::operator delete(node, size, alignment);
+void DbNode::operator delete(void* node, std::size_t /*size*/,
+                             std::align_val_t alignment) noexcept {
+    ::operator delete(node, alignment);
 }
 
 // An identifier library function, defined here because it reads what the node keeps: every

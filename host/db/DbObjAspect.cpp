@@ -18,9 +18,9 @@ void DbObjAspect::operator delete(void* aspect, std::size_t size) noexcept {
     ApiBlockPool::deallocate(aspect, size);
 }
 
-void DbObjAspect::operator delete(void* aspect, std::size_t size,
+void DbObjAspect::operator delete(void* aspect, std::size_t /*size*/,
                                   std::align_val_t alignment) noexcept {
-    ::operator delete(aspect, size, alignment);
+    ::operator delete(aspect, alignment);
 }
 
 DbObjAspect::Type DbObjAspect::writeType() const {
