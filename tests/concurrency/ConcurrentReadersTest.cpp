@@ -23,6 +23,8 @@
 
 namespace {
 
+using kawm_test::TestModel;
+
 constexpr int domains = 10;
 constexpr int perDomain = 1000; // 10 000 model objects in all
 constexpr int threads = 8;
