@@ -44,28 +44,28 @@ public:
     /// Deletes the world object, if one is held; the owner is not touched.
     ~KaWmObjAspect() override;
 
-    Type type() const override;
-    SecondaryType secondaryType() const override;
+    [[nodiscard]] Type type() const override;
+    [[nodiscard]] SecondaryType secondaryType() const override;
 
     /// The world object, or null.
-    VoObj* voObj() noexcept { return voObj_; }
-    VoObj const* voObj() const noexcept { return voObj_; }
+    [[nodiscard]] VoObj* voObj() noexcept { return voObj_; }
+    [[nodiscard]] VoObj const* voObj() const noexcept { return voObj_; }
 
     /// \name Status and presentation
     /// @{
     /// True when the world object is a component; `domain` takes no part.
-    bool isModified(DbDomain const& domain) const override;
+    [[nodiscard]] bool isModified(DbDomain const& domain) const override;
     /// True when the world object is a component and `domain` is the very domain that holds
     /// the domain of the owner.
-    bool isDbObjModified(DbDomain const& domain) const override;
+    [[nodiscard]] bool isDbObjModified(DbDomain const& domain) const override;
     /// What the world object writes into `type`; `type` stays as it was without one.
     void getApiType(ApiObjType& type) const override;
     /// Always true.
-    bool isVisible() const noexcept;
+    [[nodiscard]] bool isVisible() const noexcept;
     /// Leaves `color` as it is: the aspect has no colour of its own.
     void getColor(ApiGraColor& color) const noexcept;
     /// A fixed text, the same for every aspect.
-    RWClassicCString fullName() const;
+    [[nodiscard]] RWClassicCString fullName() const;
     /// @}
 
     /// \name Placement
@@ -93,8 +93,8 @@ public:
     /// @{
     /// The model object of the attachment parent, or null. The non-const form resolves the
     /// parent, the const form reads the parent held.
-    KaObj* attachmentParent();
-    KaObj const* attachmentParent() const;
+    [[nodiscard]] KaObj* attachmentParent();
+    [[nodiscard]] KaObj const* attachmentParent() const;
     /// The model objects of the directly attached children.
     void getAttachedChildren(RWClassicTValOrderedVector<KaObj*>& out) const;
     /// Those children whose attachment type is `type`.
@@ -105,14 +105,14 @@ public:
     /// False, leaving `out` untouched, when the world object is no scope. Else true, with the
     /// model objects of the owner's domain whose scope is the owner, in the domain's order;
     /// excluded nodes are passed over.
-    bool listEntities(RWClassicTValOrderedVector<KaObj*>& out) const;
+    [[nodiscard]] bool listEntities(RWClassicTValOrderedVector<KaObj*>& out) const;
     /// The model object of the world object's scope, or null.
-    KaObj* scope();
-    KaObj const* scope() const;
+    [[nodiscard]] KaObj* scope();
+    [[nodiscard]] KaObj const* scope() const;
     /// What the world object answers; false without world object.
-    bool isRoot() const;
-    bool isLogicalRoot() const;
-    bool isScope() const;
+    [[nodiscard]] bool isRoot() const;
+    [[nodiscard]] bool isLogicalRoot() const;
+    [[nodiscard]] bool isScope() const;
     /// @}
 
 private:
@@ -120,7 +120,7 @@ private:
 
     /// \name World-object lifecycle, for the host libraries
     /// @{
-    KaWmExternRef const& voExternRef() const noexcept { return externRef_; }
+    [[nodiscard]] KaWmExternRef const& voExternRef() const noexcept { return externRef_; }
     /// Takes over the world object that `obj` holds; the one held so far is deleted first,
     /// unless it is that very object, which is kept and relinked. An `obj` that holds nothing
     /// leaves the aspect without world object.
@@ -131,12 +131,12 @@ private:
     /// for the owner; links it to the embedded reference only when the initialisation
     /// succeeds, and deletes it when it fails. A world object held before is deleted first.
     /// True when the aspect holds the new world object.
-    bool createVoObj(VoObjCreationData const& data);
+    [[nodiscard]] bool createVoObj(VoObjCreationData const& data);
     /// Replaces the world object by a new one made from `data`: the old one's attached children
     /// are attached to the new one and its logical collections take the new one in, both in
     /// their order; the new object's relative location puts it at `data.location` in the world.
     /// False when the creation fails: the old object is gone and nothing is carried over.
-    bool recreateVoObj(VoObjCreationData const& data);
+    [[nodiscard]] bool recreateVoObj(VoObjCreationData const& data);
     /// @}
 
     /// Appends the model object of each world object of `list` to `out`.

@@ -23,8 +23,8 @@ public:
     KaWmProtoAspect& operator=(KaWmProtoAspect const&) = delete;
     ~KaWmProtoAspect() override;
 
-    Type type() const override;
-    SecondaryType secondaryType() const override;
+    [[nodiscard]] Type type() const override;
+    [[nodiscard]] SecondaryType secondaryType() const override;
 
     /// The old prototype, for the host's prototype bookkeeping; zero means none. It owns
     /// nothing. The aspect only ever clears it.

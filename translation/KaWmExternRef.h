@@ -28,28 +28,29 @@ public:
     ~KaWmExternRef() override;
 
     /// The model object: the owner of the aspect named by the back-pointer.
-    KaObj* kaObj() noexcept;
-    KaObj const* kaObj() const noexcept;
+    [[nodiscard]] KaObj* kaObj() noexcept;
+    [[nodiscard]] KaObj const* kaObj() const noexcept;
 
     /// A copy of the model object's database key.
-    ApiKey key() const override;
+    [[nodiscard]] ApiKey key() const override;
     /// The model object's key relative to the key of the domain that holds it.
-    ApiKey keyInDomain() const override;
+    [[nodiscard]] ApiKey keyInDomain() const override;
     /// Makes `id` designate the model object.
     void getApiId(ApiId& id) const override;
     /// The world object of the model object that `handle` designates; null when the handle's
     /// target key is null (the handle is then asked nothing more), when it designates nothing,
     /// or when the object has no object aspect or one without world object.
-    VoObj* getOtherObjFromHandle(KhKeyHandle& handle) const override;
+    [[nodiscard]] VoObj* getOtherObjFromHandle(KhKeyHandle& handle) const override;
     /// Stores in `handle` a key handle that designates the model object of `other`, built on
     /// the domain that the two model objects' common key designates in the model object's root
     /// domain (the root domain itself when they have no key in common). False, `handle`
     /// untouched, when `other` is null, has no external reference or one that designates no
     /// node, names this reference's own model object, or when the common key designates no
     /// domain.
-    bool getOtherHandleFromObj(VoObj const* other, KhKeyHandle& handle) const override;
+    [[nodiscard]] bool getOtherHandleFromObj(VoObj const* other,
+                                             KhKeyHandle& handle) const override;
     /// The model object's display name, valid while the model object lives.
-    RWClassicWString const& displayName() const override;
+    [[nodiscard]] RWClassicWString const& displayName() const override;
 
 private:
     friend class KaWmObjAspect;

@@ -19,5 +19,5 @@ public:
     ~KaWmScopeFilter() override;
 
     /// True when `node` is a scope node. Allocates nothing.
-    bool apply(DbNode const* node) const override;
+    [[nodiscard]] bool apply(DbNode const* node) const override;
 };

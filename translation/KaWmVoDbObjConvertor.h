@@ -24,13 +24,13 @@ public:
     /// The world object of the node that `key` designates in the converter's domain, through
     /// voObjFromDbObj; null when the key designates nothing or a node that is no database
     /// object.
-    VoObj* voObjFromKeyInDomain(ApiKey const& key) const override;
+    [[nodiscard]] VoObj* voObjFromKeyInDomain(ApiKey const& key) const override;
     /// The same for a database key, resolved in the domain's database (DbDomain::database).
-    VoObj* voObjFromKeyInDatabase(ApiKey const& key) const override;
+    [[nodiscard]] VoObj* voObjFromKeyInDatabase(ApiKey const& key) const override;
     /// The world object of `obj`'s object aspect, or null; the domain plays no part.
-    VoObj* voObjFromDbObj(DbObj& obj) const override;
+    [[nodiscard]] VoObj* voObjFromDbObj(DbObj& obj) const override;
     /// A new converter on the same domain, which the caller owns.
-    VoDbObjConvertor* clone() const override;
+    [[nodiscard]] VoDbObjConvertor* clone() const override;
 
 private:
     DbDomain* domain_;
