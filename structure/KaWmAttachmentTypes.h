@@ -1,4 +1,5 @@
-// The translation of attachment types to and from the integer codes of the Wm enumeration.
+/// \file
+/// The translation of attachment types to and from the integer codes of the Wm enumeration.
 #pragma once
 
 #include "AttachmentType.h"

@@ -1,4 +1,5 @@
-// KaWmExternRef: the external reference through which a world object names its model object.
+/// \file
+/// KaWmExternRef: the external reference through which a world object names its model object.
 #pragma once
 
 #include "ApiId.h"
@@ -21,14 +22,19 @@ class VoObj;
 /// asks one.
 class KAWM_EXPORT KaWmExternRef : public VoExternRef {
 public:
+    /// A reference without back-pointer.
     KaWmExternRef() noexcept;
     /// The copy names the same aspect.
     KaWmExternRef(KaWmExternRef const& other) noexcept;
+    /// Assigns the base part and takes `other`'s back-pointer: this reference then names the
+    /// same aspect.
     KaWmExternRef& operator=(KaWmExternRef const& other) noexcept;
+    /// Destroys the base part; the aspect and the model object are untouched.
     ~KaWmExternRef() override;
 
     /// The model object: the owner of the aspect named by the back-pointer.
     [[nodiscard]] KaObj* kaObj() noexcept;
+    /// The model object, const.
     [[nodiscard]] KaObj const* kaObj() const noexcept;
 
     /// A copy of the model object's database key.
@@ -54,7 +60,9 @@ public:
 
 private:
     friend class KaWmObjAspect;
+    /// Names `aspect` from now on; its embedding aspect calls it once, at construction.
     void setAspect(KaWmObjAspect* aspect) noexcept { aspect_ = aspect; }
 
+    /// The back-pointer: the aspect that embeds this reference, not owned.
     KaWmObjAspect* aspect_ = nullptr;
 };

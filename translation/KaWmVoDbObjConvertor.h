@@ -1,5 +1,6 @@
-// KaWmVoDbObjConvertor: the converter through which the world-object library finds the world
-// objects of database objects and keys.
+/// \file
+/// KaWmVoDbObjConvertor: the converter through which the world-object library finds the world
+/// objects of database objects and keys.
 #pragma once
 
 #include "ApiKey.h"
@@ -16,9 +17,12 @@ class VoObj;
 /// independent converters on the same domain.
 class KAWM_EXPORT KaWmVoDbObjConvertor : public VoDbObjConvertor {
 public:
+    /// A converter on `domain`, which it names without owning.
     explicit KaWmVoDbObjConvertor(DbDomain& domain) noexcept;
+    /// A converter on `other`'s domain.
     KaWmVoDbObjConvertor(KaWmVoDbObjConvertor const& other) noexcept;
     KaWmVoDbObjConvertor& operator=(KaWmVoDbObjConvertor const&) = delete;
+    /// Destroys the base part; the domain is untouched.
     ~KaWmVoDbObjConvertor() override;
 
     /// The world object of the node that `key` designates in the converter's domain, through
@@ -33,5 +37,6 @@ public:
     [[nodiscard]] VoDbObjConvertor* clone() const override;
 
 private:
+    /// The domain in which domain keys are resolved; never null, not owned.
     DbDomain* domain_;
 };
