@@ -1,11 +1,13 @@
 // kawm-bench: runs the benchmarks (Google Benchmark's flags apply; --scale adds the walks over
 // ten million nodes), or with --memory[=N] prints, as one JSON object, the sizes of the module's
 // per-object classes and the peak memory that a model of N objects with world objects (a
-// million unless given) adds to the process.
+// million unless given) adds to the process, or with --memory-split the heap that each layer of
+// such a model takes (MemorySplit.h).
 #include "BenchModel.h"
 #include "KaWmExternRef.h"
 #include "KaWmInit.h"
 #include "KaWmObjAspect.h"
+#include "MemorySplit.h"
 #include "WalkBenchmarks.h"
 
 #include <benchmark/benchmark.h>
@@ -60,6 +62,9 @@ std::size_t memoryRequest(std::string_view argument) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--memory-split") {
+        return bench::reportMemorySplit(memoryModelSize);
+    }
     if (argc == 2 && (std::string_view(argv[1]) == memoryFlag ||
                       std::string_view(argv[1]).starts_with("--memory="))) {
         std::size_t const size = memoryRequest(argv[1]);
