@@ -1,6 +1,7 @@
 // Model: a model built in the host's database, its objects given world objects.
 #pragma once
 
+#include "KeyIndex.h"
 #include "ModelDescription.h"
 
 #include <memory>
@@ -63,11 +64,15 @@ public:
 
 private:
     KaObj& require(std::string_view key) const;
+    void buildDomains();
+    void buildObjects();
+    void linkObjects();
 
     ModelDescription description_;
     std::unique_ptr<DbDomain> database_;
     std::vector<Domain> domains_;
     std::vector<Object> objects_;
     std::vector<InstanceManager> managers_;
-    std::unordered_map<std::string_view, KaObj*> byKey_;
+    kawm::demo::KeyIndex byKey_; ///< of objects_
+    std::unordered_map<std::string, DbDomain*> domainByKey_;
 };

@@ -19,6 +19,9 @@ class JsonDocument;
 /// the database's root domain ("site/zone-a/pump-1"). docs/model-format.md describes the
 /// format; fromJson enforces it.
 struct ModelDescription {
+    /// No index.
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+
     struct Domain {
         std::string key;
         std::string name; ///< empty: the key's last segment
@@ -39,6 +42,10 @@ struct ModelDescription {
         std::string in; ///< the holding collection; empty for none
         std::optional<Attachment> attachment;
         std::vector<std::string> members; ///< of a logical collection
+        /// The indices in `objects` of the holding collection and of the attachment parent;
+        /// none where there is none.
+        std::size_t inIndex = none;
+        std::size_t attachIndex = none;
     };
 
     struct InstanceManager {
