@@ -41,12 +41,12 @@ VoObj& worldObjectOf(KaObj& obj) {
 
 } // namespace
 
-Model::Model(ModelDescription description)
+Model::Model(ModelDescription description, LoadProgress const& progress)
     : description_(std::move(description))
     , database_(std::make_unique<DbDomain>(RWClassicWString::fromUtf8(description_.database))) {
     kaWmInit();
     buildDomains();
-    buildObjects();
+    buildObjects(progress);
     linkObjects();
     for (auto const& manager : description_.instanceManagers) {
         auto& made =
@@ -55,6 +55,9 @@ Model::Model(ModelDescription description)
             made.addInstance(require(instance));
         }
         managers_.push_back(InstanceManager{manager.key, &made});
+    }
+    if (progress) {
+        progress(LoadStage::building, objects_.size(), objects_.size());
     }
 }
 
@@ -84,16 +87,25 @@ void Model::buildDomains() {
     }
 }
 
-void Model::buildObjects() {
+void Model::buildObjects(LoadProgress const& progress) {
     // Each model object with its object aspect and its world object. Objects of one domain
     // mostly follow one another, so the last domain found is tried first.
     objects_.reserve(description_.objects.size());
     byKey_ = kawm::demo::KeyIndex(description_.objects.size());
+    std::uint64_t const total = description_.objects.size();
+    auto const tell = [&](std::uint64_t done) {
+        if (progress) {
+            progress(LoadStage::building, done, total);
+        }
+    };
+    tell(0);
     std::string_view lastParent;
     DbDomain* lastDomain = database_.get();
     for (auto const& object : description_.objects) {
         std::string_view const key = object.key;
-        std::string_view const parent = key.substr(0, std::min(key.rfind('/'), key.size()));
+        auto const slash = key.rfind('/');
+        std::string_view const parent =
+            slash == std::string_view::npos ? std::string_view() : key.substr(0, slash);
         if (parent != lastParent) {
             lastDomain = domainByKey_.at(std::string(parent));
             lastParent = parent;
@@ -114,6 +126,9 @@ void Model::buildObjects() {
             throw std::runtime_error("Model: no world object could be made for " + object.key);
         }
         objects_.push_back(Object{object.key, &obj, object.kind});
+        if (objects_.size() % loadProgressStep == 0) {
+            tell(objects_.size());
+        }
     }
     for (auto const& object : objects_) {
         byKey_.add(object.key);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "KeyIndex.h"
+#include "LoadProgress.h"
 #include "ModelDescription.h"
 
 #include <memory>
@@ -40,10 +41,10 @@ public:
         DbInstanceMgr* manager;
     };
 
-    /// Builds `description`, starting the module first (kaWmInit) if the host has not yet.
-    /// Throws std::exception if a host library refuses a step, which a valid description
-    /// does not make it do.
-    explicit Model(ModelDescription description);
+    /// Builds `description`, starting the module first (kaWmInit) if the host has not yet;
+    /// `progress` is told of the objects made (LoadStage::building). Throws std::exception if a
+    /// host library refuses a step, which a valid description does not make it do.
+    explicit Model(ModelDescription description, LoadProgress const& progress = {});
     Model(Model const&) = delete;
     Model& operator=(Model const&) = delete;
     ~Model();
@@ -65,7 +66,7 @@ public:
 private:
     KaObj& require(std::string_view key) const;
     void buildDomains();
-    void buildObjects();
+    void buildObjects(LoadProgress const& progress);
     void linkObjects();
 
     ModelDescription description_;

@@ -153,8 +153,9 @@ std::string objectPointer(std::size_t i) {
 // values say together. Throws at the first fault.
 class Reader {
 public:
-    explicit Reader(JsonDocument const& document) noexcept
-        : document_(document) {}
+    Reader(JsonDocument const& document, LoadProgress const& progress) noexcept
+        : document_(document)
+        , progress_(progress) {}
 
     ModelDescription read() {
         Value const root{document_.root(), nullptr, {}, 0};
@@ -170,7 +171,15 @@ public:
         if (auto const domains = optionalMember(root, "domains")) {
             forEach(*domains, [this](Value const& domain) { readDomain(domain); });
         }
-        forEach(root.member("objects"), [this](Value const& object) { readObject(object); });
+        Value const objects = root.member("objects");
+        std::uint64_t const total = objects.isArray() ? objects.array().size() : 0;
+        tell(0, total);
+        forEach(objects, [&](Value const& object) {
+            readObject(object);
+            if (description_.objects.size() % loadProgressStep == 0) {
+                tell(description_.objects.size(), total);
+            }
+        });
         if (auto const managers = optionalMember(root, "instanceManagers")) {
             forEach(*managers, [this](Value const& manager) { readInstanceManager(manager); });
         }
@@ -182,6 +191,7 @@ public:
         checkDomains();
         checkReferences();
         checkCycles();
+        tell(description_.objects.size(), description_.objects.size());
         return std::move(description_);
     }
 
@@ -224,6 +234,12 @@ private:
             break;
         }
         return "/instanceManagers/" + std::to_string(node.index) + "/key";
+    }
+
+    void tell(std::uint64_t done, std::uint64_t total) const {
+        if (progress_) {
+            progress_(LoadStage::validating, done, std::max(done, total));
+        }
     }
 
     [[noreturn]] void fail(Value const& at, std::string message) const {
@@ -692,14 +708,16 @@ private:
     static constexpr std::size_t none = ModelDescription::none;
 
     JsonDocument const& document_;
+    LoadProgress const& progress_;
     ModelDescription description_;
     kawm::demo::KeyIndex keys_; ///< domains, then objects, then instance managers
 };
 
 } // namespace
 
-ModelDescription ModelDescription::fromJson(JsonDocument const& document) {
-    return Reader(document).read();
+ModelDescription ModelDescription::fromJson(JsonDocument const& document,
+                                            LoadProgress const& progress) {
+    return Reader(document, progress).read();
 }
 
 char const* ModelDescription::kindName(VoObjFactory::Builtin kind) noexcept {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AttachmentType.h"
+#include "LoadProgress.h"
 #include "Placement.h"
 #include "VoObjFactory.h"
 
@@ -76,8 +77,10 @@ struct ModelDescription {
     std::optional<KeyHandle> keyHandle;
 
     /// The description that `document` gives; throws ModelError, with the document's file, the
-    /// line and the JSON pointer of the first value at fault, when it gives none.
-    static ModelDescription fromJson(JsonDocument const& document);
+    /// line and the JSON pointer of the first value at fault, when it gives none. `progress`
+    /// is told of the objects read (LoadStage::validating).
+    static ModelDescription fromJson(JsonDocument const& document,
+                                     LoadProgress const& progress = {});
 
     /// The text of `kind` in model files ("part", "logical-collection", ...).
     static char const* kindName(VoObjFactory::Builtin kind) noexcept;
