@@ -3,6 +3,8 @@
 #include "KaWmInit.h"
 #include "ModelLoader.h"
 #include "ModuleReport.h"
+#include "ObjectLines.h"
+#include "TerminalProgress.h"
 #include "TextReport.h"
 
 #include <CLI/CLI.hpp>
@@ -17,19 +19,25 @@
 #include <sstream>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace {
 
 // Bad input: options, or a model that cannot be read or is at fault.
 constexpr int badInput = 2;
 constexpr std::uintmax_t maxModelSize = std::uintmax_t{4} * 1024 * 1024;
+// The most objects a model may have for the full report to be the default, not the summary.
+constexpr std::size_t fullReportObjects = 1000;
+
+using kawm::demo::ProgressSink;
 
 std::string systemReason() {
     return errno != 0 ? std::strerror(errno) : "unknown reason";
 }
 
 // The bytes of the file at `path`, or what keeps them from being read.
-std::variant<std::string, ModelError> readModelFile(std::string const& path) {
+std::variant<std::string, ModelError> readModelFile(std::string const& path,
+                                                    ProgressSink& progress) {
     auto const fail = [&path](std::string message) {
         return ModelError(path, 0, 0, {}, std::move(message));
     };
@@ -44,9 +52,12 @@ std::variant<std::string, ModelError> readModelFile(std::string const& path) {
     }
     std::string bytes;
     std::array<char, std::size_t{64} * 1024> buffer{};
+    auto const size = std::filesystem::file_size(path, error);
+    progress.begin("reading", ProgressSink::Unit::bytes, error ? 0 : size);
     while (in) {
         in.read(buffer.data(), buffer.size());
         bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+        progress.advance(bytes.size());
         if (bytes.size() > maxModelSize) {
             return fail("the file is larger than " + std::to_string(maxModelSize / 1024 / 1024) +
                         " MiB");
@@ -55,23 +66,65 @@ std::variant<std::string, ModelError> readModelFile(std::string const& path) {
     if (in.bad()) {
         return fail("cannot read the file: " + systemReason());
     }
+    progress.end();
     return bytes;
+}
+
+// What the options ask for.
+struct Options {
+    std::string modelFile;
+    std::string format = "text";
+    std::vector<std::string> objectKeys;
+    std::string keysFile;
+    bool summary = false;
+    bool full = false;
+    bool quiet = false;
+    bool progress = false;
+};
+
+void addOptions(CLI::App& app, Options& o) {
+    app.add_option("--model", o.modelFile, "The model file to report on (docs/model-format.md)")
+        ->option_text("FILE");
+    app.add_option("--format", o.format, "The report as text, for a person, or as JSON")
+        ->check(CLI::IsMember({"text", "json"}))
+        ->option_text("text|json");
+    auto* const summary = app.add_flag("--summary", o.summary,
+                                       "Counts of the model and the load's figures, not the "
+                                       "full report (the default past 1000 objects)");
+    auto* const full = app.add_flag("--full", o.full, "The full report, whatever the model's size");
+    auto* const object = app.add_option("--object", o.objectKeys,
+                                        "Report on the object with this database key only; "
+                                        "repeatable")
+                             ->option_text("KEY")
+                             ->allow_extra_args(false);
+    auto* const objects = app.add_option("--objects", o.keysFile,
+                                         "Answer for every key of FILE, one a line (- for "
+                                         "standard input), with one JSON line each")
+                              ->option_text("FILE");
+    summary->excludes(full, object, objects);
+    full->excludes(object, objects);
+    object->excludes(objects);
+    auto* const quiet = app.add_flag("--quiet", o.quiet, "No progress line on a terminal");
+    app.add_flag("--progress", o.progress, "A progress line on standard error, terminal or not")
+        ->excludes(quiet);
+}
+
+// Prints `text` on standard output; 1 when it cannot be written.
+int print(std::string const& text) {
+    std::cout << text << std::flush;
+    if (!std::cout) {
+        std::cerr << "kawm-demo: cannot write the report\n";
+        return 1;
+    }
+    return 0;
 }
 
 int run(int argc, char** argv) {
     CLI::App app("Runs the KaWm module inside a small host on a model, the example plant unless "
                  "--model names one, and prints what the module answers.",
                  "kawm-demo");
-    std::string modelFile;
-    std::string format = "text";
-    std::string objectKey;
-    app.add_option("--model", modelFile, "The model file to report on (docs/model-format.md)")
-        ->option_text("FILE");
-    app.add_option("--format", format, "The report as text, for a person, or as JSON")
-        ->check(CLI::IsMember({"text", "json"}))
-        ->option_text("text|json");
-    app.add_option("--object", objectKey, "Report on the object with this database key only")
-        ->option_text("KEY");
+    Options o;
+    addOptions(app, o);
     app.set_version_flag("--version", std::string("kawm-demo ") + KAWM_DEMO_VERSION);
     app.failure_message([](CLI::App const*, CLI::Error const& error) {
         return std::string("kawm-demo: ") + error.what() + " (see kawm-demo --help)\n";
@@ -81,6 +134,19 @@ int run(int argc, char** argv) {
     } catch (CLI::ParseError const& error) {
         return app.exit(error) == 0 ? 0 : badInput;
     }
+    // The keys are opened before the model is loaded, so that a wrong name costs no load.
+    std::ifstream keysFile;
+    if (!o.keysFile.empty() && o.keysFile != "-") {
+        errno = 0;
+        keysFile.open(o.keysFile);
+        if (!keysFile) {
+            std::cerr << "kawm-demo: --objects: cannot open " << o.keysFile << ": "
+                      << systemReason() << '\n';
+            return badInput;
+        }
+    }
+    kawm::demo::TerminalProgress progress(
+        kawm::demo::TerminalProgress::wanted(o.quiet, o.progress));
 
     kaWmInit();
     ModuleReport::Json startup = ModuleReport::startup();
@@ -89,43 +155,80 @@ int run(int argc, char** argv) {
     std::string_view text = embeddedModelText();
     std::string fileName(embeddedModelName);
     if (app.count("--model") > 0) {
-        auto read = readModelFile(modelFile);
+        auto read = readModelFile(o.modelFile, progress.stages());
         if (auto const* error = std::get_if<ModelError>(&read)) {
+            progress.finish();
             std::cerr << error->what() << '\n';
             return badInput;
         }
         fileText = std::move(std::get<std::string>(read));
         text = fileText;
-        fileName = modelFile;
+        fileName = o.modelFile;
     }
+    // Parsing, validating and building are one stage until the loader tells them apart.
+    progress.stages().begin("loading", ProgressSink::Unit::objects, 0);
     auto loaded = loadModel(text, fileName);
+    progress.stages().end();
     if (auto const* error = std::get_if<ModelError>(&loaded)) {
+        progress.finish();
         std::cerr << error->what() << '\n';
         return badInput;
     }
     Model& model = *std::get<std::unique_ptr<Model>>(loaded);
 
-    ModuleReport::Json report{{"program", "kawm-demo"}, {"version", KAWM_DEMO_VERSION}};
-    std::string output;
-    if (app.count("--object") > 0) {
-        KaObj* const obj = ModuleReport::findObject(model, objectKey);
-        if (obj == nullptr) {
-            std::cerr << "kawm-demo: --object: no model object " << ModelError::quote(objectKey)
-                      << " in " << fileName << '\n';
+    ModuleReport::Json const header{{"program", "kawm-demo"}, {"version", KAWM_DEMO_VERSION}};
+    bool const json = o.format == "json";
+    if (!o.keysFile.empty()) {
+        if (kawm::demo::TerminalProgress::sharesStandardOutput()) {
+            progress.finish();
+        }
+        std::istream& keys = o.keysFile == "-" ? std::cin : keysFile;
+        auto const [answered, unknown] =
+            kawm::demo::ObjectLines::answer(keys, model, header, std::cout, progress.stages());
+        progress.finish();
+        if (int const status = print(""); status != 0) {
+            return status;
+        }
+        if (keys.bad()) {
+            std::cerr << "kawm-demo: --objects: cannot read " << o.keysFile << '\n';
             return badInput;
         }
-        report.update(ModuleReport::object(model, *obj));
-        output = format == "json" ? report.dump(2) + '\n' : TextReport::object(report);
+        if (unknown > 0) {
+            std::cerr << "kawm-demo: --objects: " << unknown << " of " << answered
+                      << " keys name no model object in " << fileName << '\n';
+            return badInput;
+        }
+        return 0;
+    }
+    std::string output;
+    if (!o.objectKeys.empty()) {
+        for (std::string const& key : o.objectKeys) {
+            ModuleReport::Json const report = kawm::demo::ObjectLines::document(model, header, key);
+            if (report.is_null()) {
+                progress.finish();
+                std::cerr << "kawm-demo: --object: no model object " << ModelError::quote(key)
+                          << " in " << fileName << '\n';
+                return badInput;
+            }
+            output += json ? report.dump(2) + '\n'
+                           : (output.empty() ? "" : "\n") + TextReport::object(report);
+        }
+    } else if (o.summary || (!o.full && model.objects().size() > fullReportObjects)) {
+        ModuleReport::Json report = header;
+        report.update(ModuleReport::summary(model, progress.stages()));
+        report["load"] = ModuleReport::load(text.size(), model.objects().size(), progress.times());
+        output = json ? report.dump(2) + '\n' : TextReport::summary(report);
+        if (!json && !o.summary) {
+            output += "\n   A model of more than " + std::to_string(fullReportObjects) +
+                      " objects is summed up; --full gives the full report.\n";
+        }
     } else {
-        report.update(ModuleReport::full(std::move(startup), model));
-        output = format == "json" ? report.dump(2) + '\n' : TextReport::full(report);
+        ModuleReport::Json report = header;
+        report.update(ModuleReport::full(std::move(startup), model, progress.stages()));
+        output = json ? report.dump(2) + '\n' : TextReport::full(report);
     }
-    std::cout << output << std::flush;
-    if (!std::cout) {
-        std::cerr << "kawm-demo: cannot write the report\n";
-        return 1;
-    }
-    return 0;
+    progress.finish();
+    return print(output);
 }
 
 } // namespace
