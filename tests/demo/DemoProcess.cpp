@@ -30,6 +30,17 @@ public:
     }
 
     int fd() const noexcept { return fd_; }
+    std::string const& path() const noexcept { return path_; }
+
+    void write(std::string const& text) const {
+        for (std::size_t done = 0; done < text.size();) {
+            ssize_t const n = ::write(fd_, text.data() + done, text.size() - done);
+            if (n <= 0) {
+                throw std::runtime_error("DemoProcess: cannot write " + path_);
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
 
     std::string contents() const {
         std::string text;
@@ -51,7 +62,7 @@ private:
 
 } // namespace
 
-DemoProcess DemoProcess::run(std::vector<std::string> const& arguments) {
+DemoProcess DemoProcess::run(std::vector<std::string> const& arguments, std::string const& input) {
     std::vector<std::string> strings{KAWM_DEMO_PROGRAM};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -61,11 +72,13 @@ DemoProcess DemoProcess::run(std::vector<std::string> const& arguments) {
     }
     argv.push_back(nullptr);
 
+    TemporaryFile const in;
+    in.write(input);
     TemporaryFile const out;
     TemporaryFile const err;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, in.path().c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out.fd(), 1);
     posix_spawn_file_actions_adddup2(&actions, err.fd(), 2);
     pid_t pid = 0;
