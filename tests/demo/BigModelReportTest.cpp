@@ -170,28 +170,13 @@ TEST(Summary, MeasuresTheAttachmentTreesWhateverTheOrderOfTheFile) {
     EXPECT_THAT(text.out, testing::ContainsRegex("\n     yard +7\n     yard/shed +1\n$"));
 }
 
-// On a file, progress comes only when asked for; each drawing is a well-formed line, and the
-// last thing written blanks the line.
-class Progress : public testing::TestWithParam<std::vector<std::string>> {};
-
-TEST_P(Progress, OnAFileOnlyWhenAskedAndLeftBlank) {
-    std::vector<std::string> arguments = GetParam();
-    arguments.insert(arguments.end(), {"--model", example});
-    DemoProcess const quiet = DemoProcess::run(arguments, "site/yard\n");
-    arguments.push_back("--progress");
-    DemoProcess const shown = DemoProcess::run(arguments, "site/yard\n");
-    EXPECT_EQ(quiet.err, "");
-    EXPECT_EQ(shown.status, quiet.status);
-    // The same report, but for the stages' times of a summary.
-    std::regex const times("\n   stages .*\n");
-    EXPECT_EQ(std::regex_replace(shown.out, times, "\n"),
-              std::regex_replace(quiet.out, times, "\n"));
-
-    ASSERT_GE(shown.err.size(), 2U);
-    ASSERT_EQ(shown.err.front(), '\r');
-    ASSERT_EQ(shown.err.back(), '\r');
+// Each drawing of the progress line is well formed, and the last thing written blanks the line.
+void expectProgressLeftBlank(std::string const& err) {
+    ASSERT_GE(err.size(), 2U);
+    ASSERT_EQ(err.front(), '\r');
+    ASSERT_EQ(err.back(), '\r');
     std::vector<std::string> drawn;
-    std::stringstream parts(shown.err.substr(1, shown.err.size() - 2));
+    std::stringstream parts(err.substr(1, err.size() - 2));
     for (std::string part; std::getline(parts, part, '\r');) {
         drawn.push_back(part);
     }
@@ -207,9 +192,38 @@ TEST_P(Progress, OnAFileOnlyWhenAskedAndLeftBlank) {
     EXPECT_EQ(blanks, std::string(last.size(), ' '));
 }
 
+// On a file, progress comes only when asked for, and changes nothing else.
+class Progress : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(Progress, OnAFileOnlyWhenAsked) {
+    std::vector<std::string> arguments = GetParam();
+    arguments.insert(arguments.end(), {"--model", example});
+    DemoProcess const quiet = DemoProcess::run(arguments, "site/yard\n");
+    arguments.push_back("--progress");
+    DemoProcess const shown = DemoProcess::run(arguments, "site/yard\n");
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(shown.status, quiet.status);
+    // The same report, but for the stages' times of a summary.
+    std::regex const times("\n   stages .*\n");
+    EXPECT_EQ(std::regex_replace(shown.out, times, "\n"),
+              std::regex_replace(quiet.out, times, "\n"));
+    expectProgressLeftBlank(shown.err);
+}
+
 INSTANTIATE_TEST_SUITE_P(Reports, Progress,
                          testing::Values(std::vector<std::string>{},
                                          std::vector<std::string>{"--summary"},
                                          std::vector<std::string>{"--objects", "-"}));
+
+TEST(Progress, OnATerminalUnlessQuiet) {
+    DemoProcess const shown =
+        DemoProcess::run({"--summary", "--model", example}, "", DemoProcess::Error::terminal);
+    EXPECT_EQ(shown.status, 0);
+    expectProgressLeftBlank(shown.err);
+    DemoProcess const quiet = DemoProcess::run({"--summary", "--model", example, "--quiet"}, "",
+                                               DemoProcess::Error::terminal);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+}
 
 } // namespace
