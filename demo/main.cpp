@@ -119,6 +119,73 @@ int print(std::string const& text) {
     return 0;
 }
 
+using Json = ModuleReport::Json;
+using kawm::demo::TerminalProgress;
+
+// The members that begin every report.
+Json header() {
+    return Json{{"program", "kawm-demo"}, {"version", KAWM_DEMO_VERSION}};
+}
+
+// Answers each key of `keys` with a JSON line; 2 when some named no object.
+int answerKeys(std::istream& keys, std::string const& keysName, Model& model,
+               TerminalProgress& progress, std::string const& fileName) {
+    if (TerminalProgress::sharesStandardOutput()) {
+        progress.finish();
+    }
+    auto const [answered, unknown] =
+        kawm::demo::ObjectLines::answer(keys, model, header(), std::cout, progress.stages());
+    progress.finish();
+    if (int const status = print(""); status != 0) {
+        return status;
+    }
+    if (keys.bad()) {
+        std::cerr << "kawm-demo: --objects: cannot read " << keysName << '\n';
+        return badInput;
+    }
+    if (unknown > 0) {
+        std::cerr << "kawm-demo: --objects: " << unknown << " of " << answered
+                  << " keys name no model object in " << fileName << '\n';
+        return badInput;
+    }
+    return 0;
+}
+
+// The report that the options ask for, of `model` loaded from `bytes` bytes of `fileName`.
+int report(Options const& o, Json startup, Model& model, std::size_t bytes,
+           std::string const& fileName, TerminalProgress& progress) {
+    bool const json = o.format == "json";
+    std::string output;
+    if (!o.objectKeys.empty()) {
+        for (std::string const& key : o.objectKeys) {
+            Json const document = kawm::demo::ObjectLines::document(model, header(), key);
+            if (document.is_null()) {
+                progress.finish();
+                std::cerr << "kawm-demo: --object: no model object " << ModelError::quote(key)
+                          << " in " << fileName << '\n';
+                return badInput;
+            }
+            output += json ? document.dump(2) + '\n'
+                           : (output.empty() ? "" : "\n") + TextReport::object(document);
+        }
+    } else if (o.summary || (!o.full && model.objects().size() > fullReportObjects)) {
+        Json summary = header();
+        summary.update(ModuleReport::summary(model, progress.stages()));
+        summary["load"] = ModuleReport::load(bytes, model.objects().size(), progress.times());
+        output = json ? summary.dump(2) + '\n' : TextReport::summary(summary);
+        if (!json && !o.summary) {
+            output += "\n   A model of more than " + std::to_string(fullReportObjects) +
+                      " objects is summed up; --full gives the full report.\n";
+        }
+    } else {
+        Json full = header();
+        full.update(ModuleReport::full(std::move(startup), model, progress.stages()));
+        output = json ? full.dump(2) + '\n' : TextReport::full(full);
+    }
+    progress.finish();
+    return print(output);
+}
+
 int run(int argc, char** argv) {
     CLI::App app("Runs the KaWm module inside a small host on a model, the example plant unless "
                  "--model names one, and prints what the module answers.",
@@ -145,11 +212,10 @@ int run(int argc, char** argv) {
             return badInput;
         }
     }
-    kawm::demo::TerminalProgress progress(
-        kawm::demo::TerminalProgress::wanted(o.quiet, o.progress));
+    TerminalProgress progress(TerminalProgress::wanted(o.quiet, o.progress));
 
     kaWmInit();
-    ModuleReport::Json startup = ModuleReport::startup();
+    Json startup = ModuleReport::startup();
 
     std::string fileText;
     std::string_view text = embeddedModelText();
@@ -175,60 +241,11 @@ int run(int argc, char** argv) {
         return badInput;
     }
     Model& model = *std::get<std::unique_ptr<Model>>(loaded);
-
-    ModuleReport::Json const header{{"program", "kawm-demo"}, {"version", KAWM_DEMO_VERSION}};
-    bool const json = o.format == "json";
     if (!o.keysFile.empty()) {
-        if (kawm::demo::TerminalProgress::sharesStandardOutput()) {
-            progress.finish();
-        }
-        std::istream& keys = o.keysFile == "-" ? std::cin : keysFile;
-        auto const [answered, unknown] =
-            kawm::demo::ObjectLines::answer(keys, model, header, std::cout, progress.stages());
-        progress.finish();
-        if (int const status = print(""); status != 0) {
-            return status;
-        }
-        if (keys.bad()) {
-            std::cerr << "kawm-demo: --objects: cannot read " << o.keysFile << '\n';
-            return badInput;
-        }
-        if (unknown > 0) {
-            std::cerr << "kawm-demo: --objects: " << unknown << " of " << answered
-                      << " keys name no model object in " << fileName << '\n';
-            return badInput;
-        }
-        return 0;
+        return answerKeys(o.keysFile == "-" ? std::cin : keysFile, o.keysFile, model, progress,
+                          fileName);
     }
-    std::string output;
-    if (!o.objectKeys.empty()) {
-        for (std::string const& key : o.objectKeys) {
-            ModuleReport::Json const report = kawm::demo::ObjectLines::document(model, header, key);
-            if (report.is_null()) {
-                progress.finish();
-                std::cerr << "kawm-demo: --object: no model object " << ModelError::quote(key)
-                          << " in " << fileName << '\n';
-                return badInput;
-            }
-            output += json ? report.dump(2) + '\n'
-                           : (output.empty() ? "" : "\n") + TextReport::object(report);
-        }
-    } else if (o.summary || (!o.full && model.objects().size() > fullReportObjects)) {
-        ModuleReport::Json report = header;
-        report.update(ModuleReport::summary(model, progress.stages()));
-        report["load"] = ModuleReport::load(text.size(), model.objects().size(), progress.times());
-        output = json ? report.dump(2) + '\n' : TextReport::summary(report);
-        if (!json && !o.summary) {
-            output += "\n   A model of more than " + std::to_string(fullReportObjects) +
-                      " objects is summed up; --full gives the full report.\n";
-        }
-    } else {
-        ModuleReport::Json report = header;
-        report.update(ModuleReport::full(std::move(startup), model, progress.stages()));
-        output = json ? report.dump(2) + '\n' : TextReport::full(report);
-    }
-    progress.finish();
-    return print(output);
+    return report(o, std::move(startup), model, text.size(), fileName, progress);
 }
 
 } // namespace
