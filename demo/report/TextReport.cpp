@@ -432,7 +432,7 @@ std::string TextReport::summary(Json const& report) {
     if (!trees.at("deepest").is_null()) {
         deepest += ", down to " + key(trees.at("deepest"));
     }
-    table.add({"attachment trees", count(trees.at("trees")) + " trees holding " +
+    table.add({"attachment trees", count(trees.at("trees")) + ", holding " +
                                        count(trees.at("attachedObjects")) +
                                        " attached objects; the longest chain " + deepest});
     Json const& components = s.at("components");

@@ -164,7 +164,7 @@ TEST(Summary, MeasuresTheAttachmentTreesWhateverTheOrderOfTheFile) {
 
     DemoProcess const text = DemoProcess::run({"--summary", "--model", chains});
     ASSERT_EQ(text.status, 0) << text.err;
-    EXPECT_THAT(text.out, testing::HasSubstr("attachment trees  2 trees holding 5 attached "
+    EXPECT_THAT(text.out, testing::HasSubstr("attachment trees  2, holding 5 attached "
                                              "objects; the longest chain 3 attachments, down to "
                                              "yard/shed/d\n"));
     EXPECT_THAT(text.out, testing::ContainsRegex("\n     yard +7\n     yard/shed +1\n$"));
