@@ -113,6 +113,13 @@ TEST(ObjectOption, RepeatedGivesEachObjectsDocumentInTurn) {
     }
     EXPECT_TRUE((documents >> std::ws).eof());
 
+    // One key that names no object, and nothing is printed but the error.
+    DemoProcess const wrong = DemoProcess::run({"--object", keys[0], "--object", "site/nope"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_EQ(wrong.err, "kawm-demo: --object: no model object \"site/nope\" in plant.json "
+                         "(embedded)\n");
+
     DemoProcess const text = DemoProcess::run({"--object", keys[0], "--object", keys[1]});
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_THAT(text.out, testing::ContainsRegex("object site/zone-b/hatch-1 of model \"plant\"\n"
