@@ -1,6 +1,8 @@
 // kawm-demo: a host in small that runs the module on a model and prints what it answers.
 #include "EmbeddedModel.h"
 #include "KaWmInit.h"
+#include "ModelFile.h"
+#include "ModelGenerator.h"
 #include "ModelLoader.h"
 #include "ModuleReport.h"
 #include "ObjectLines.h"
@@ -9,14 +11,12 @@
 
 #include <CLI/CLI.hpp>
 
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -25,7 +25,6 @@ namespace {
 
 // Bad input: options, or a model that cannot be read or is at fault.
 constexpr int badInput = 2;
-constexpr std::uintmax_t maxModelSize = std::uintmax_t{4} * 1024 * 1024;
 // The most objects a model may have for the full report to be the default, not the summary.
 constexpr std::size_t fullReportObjects = 1000;
 
@@ -35,39 +34,16 @@ std::string systemReason() {
     return errno != 0 ? std::strerror(errno) : "unknown reason";
 }
 
-// The bytes of the file at `path`, or what keeps them from being read.
-std::variant<std::string, ModelError> readModelFile(std::string const& path,
-                                                    ProgressSink& progress) {
-    auto const fail = [&path](std::string message) {
-        return ModelError(path, 0, 0, {}, std::move(message));
-    };
+// A name from the command line, fit to stand in a message.
+std::string printable(std::string const& name) {
+    return ModelError::printable(name, ModelError::maxFileLength);
+}
+
+// The size of the regular file at `path`, 0 when it is none or unknown.
+std::uint64_t fileSize(std::string const& path) {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        return fail("cannot read the file: it is a directory");
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return fail("cannot open the file: " + systemReason());
-    }
-    std::string bytes;
-    std::array<char, std::size_t{64} * 1024> buffer{};
-    auto const size = std::filesystem::file_size(path, error);
-    progress.begin("reading", ProgressSink::Unit::bytes, error ? 0 : size);
-    while (in) {
-        in.read(buffer.data(), buffer.size());
-        bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
-        progress.advance(bytes.size());
-        if (bytes.size() > maxModelSize) {
-            return fail("the file is larger than " + std::to_string(maxModelSize / 1024 / 1024) +
-                        " MiB");
-        }
-    }
-    if (in.bad()) {
-        return fail("cannot read the file: " + systemReason());
-    }
-    progress.end();
-    return bytes;
+    std::uintmax_t const size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
 }
 
 // What the options ask for.
@@ -80,6 +56,9 @@ struct Options {
     bool full = false;
     bool quiet = false;
     bool progress = false;
+    std::uint64_t maxModelSize = kawm::demo::defaultMaxModelSize;
+    std::uint64_t generate = 0;
+    std::uint64_t seed = 1;
 };
 
 void addOptions(CLI::App& app, Options& o) {
@@ -107,6 +86,17 @@ void addOptions(CLI::App& app, Options& o) {
     auto* const quiet = app.add_flag("--quiet", o.quiet, "No progress line on a terminal");
     app.add_flag("--progress", o.progress, "A progress line on standard error, terminal or not")
         ->excludes(quiet);
+    app.add_option("--max-model-size", o.maxModelSize,
+                   "Refuse a model file larger than this, in bytes or with a unit: 512MiB, 8GiB "
+                   "(default)")
+        ->transform(CLI::AsSizeValue(false))
+        ->option_text("SIZE");
+    app.add_option("--generate", o.generate,
+                   "Write a generated model of N objects to standard output, and nothing else")
+        ->option_text("N");
+    app.add_option("--seed", o.seed, "The seed of --generate: the same seed, the same model")
+        ->option_text("S")
+        ->needs("--generate");
 }
 
 // Prints `text` on standard output; 1 when it cannot be written.
@@ -140,12 +130,12 @@ int answerKeys(std::istream& keys, std::string const& keysName, Model& model,
         return status;
     }
     if (keys.bad()) {
-        std::cerr << "kawm-demo: --objects: cannot read " << keysName << '\n';
+        std::cerr << "kawm-demo: --objects: cannot read " << printable(keysName) << '\n';
         return badInput;
     }
     if (unknown > 0) {
         std::cerr << "kawm-demo: --objects: " << unknown << " of " << answered
-                  << " keys name no model object in " << fileName << '\n';
+                  << " keys name no model object in " << printable(fileName) << '\n';
         return badInput;
     }
     return 0;
@@ -162,7 +152,7 @@ int report(Options const& o, Json startup, Model& model, std::size_t bytes,
             if (document.is_null()) {
                 progress.finish();
                 std::cerr << "kawm-demo: --object: no model object " << ModelError::quote(key)
-                          << " in " << fileName << '\n';
+                          << " in " << printable(fileName) << '\n';
                 return badInput;
             }
             output += json ? document.dump(2) + '\n'
@@ -201,13 +191,18 @@ int run(int argc, char** argv) {
     } catch (CLI::ParseError const& error) {
         return app.exit(error) == 0 ? 0 : badInput;
     }
+    if (app.count("--generate") > 0) {
+        kawm::demo::ModelGenerator(o.generate, o.seed).write(std::cout);
+        std::cout.flush();
+        return std::cout ? 0 : 1;
+    }
     // The keys are opened before the model is loaded, so that a wrong name costs no load.
     std::ifstream keysFile;
     if (!o.keysFile.empty() && o.keysFile != "-") {
         errno = 0;
         keysFile.open(o.keysFile);
         if (!keysFile) {
-            std::cerr << "kawm-demo: --objects: cannot open " << o.keysFile << ": "
+            std::cerr << "kawm-demo: --objects: cannot open " << printable(o.keysFile) << ": "
                       << systemReason() << '\n';
             return badInput;
         }
@@ -221,13 +216,16 @@ int run(int argc, char** argv) {
     std::string_view text = embeddedModelText();
     std::string fileName(embeddedModelName);
     if (app.count("--model") > 0) {
-        auto read = readModelFile(o.modelFile, progress.stages());
+        progress.stages().begin("reading", ProgressSink::Unit::bytes, fileSize(o.modelFile));
+        auto read = kawm::demo::readModelFile(o.modelFile, o.maxModelSize);
         if (auto const* error = std::get_if<ModelError>(&read)) {
             progress.finish();
             std::cerr << error->what() << '\n';
             return badInput;
         }
         fileText = std::move(std::get<std::string>(read));
+        progress.stages().advance(fileText.size());
+        progress.stages().end();
         text = fileText;
         fileName = o.modelFile;
     }

@@ -252,6 +252,15 @@ bool readEvents(std::string_view text, TextPosition& position, Reader& reader) {
 JsonDocument::JsonDocument(std::string_view text, std::string fileName)
     : text_(text)
     , fileName_(std::move(fileName)) {
+    // The parser takes a NUL byte for the end of the text; a model file holds none.
+    if (auto const nul = text_.find('\0'); nul != std::string_view::npos) {
+        std::string_view const before = text_.substr(0, nul);
+        auto const lineStart = before.rfind('\n');
+        std::size_t const column = lineStart == std::string_view::npos ? nul + 1 : nul - lineStart;
+        throw ModelError(
+            fileName_, 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')),
+            column, {}, "a NUL byte, which no model file holds");
+    }
     TextPosition position;
     Reader reader(position, text_, std::nullopt);
     if (!readEvents(text_, position, reader)) {

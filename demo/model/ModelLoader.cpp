@@ -5,13 +5,24 @@
 #include <new>
 #include <string>
 
-std::variant<std::unique_ptr<Model>, ModelError> loadModel(std::string_view bytes,
-                                                           std::string_view fileName) {
+std::variant<ModelDescription, ModelError> describeModel(std::string_view bytes,
+                                                         std::string_view fileName) {
     try {
         JsonDocument const document(bytes, std::string(fileName));
-        return std::make_unique<Model>(ModelDescription::fromJson(document));
+        return ModelDescription::fromJson(document);
     } catch (ModelError const& error) {
         return error;
+    }
+}
+
+std::variant<std::unique_ptr<Model>, ModelError> loadModel(std::string_view bytes,
+                                                           std::string_view fileName) {
+    auto described = describeModel(bytes, fileName);
+    if (auto* const error = std::get_if<ModelError>(&described)) {
+        return std::move(*error);
+    }
+    try {
+        return std::make_unique<Model>(std::move(std::get<ModelDescription>(described)));
     } catch (std::bad_alloc const&) {
         throw;
     } catch (std::exception const& error) {

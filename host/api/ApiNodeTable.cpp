@@ -9,9 +9,6 @@ ApiNodeTable& ApiNodeTable::the() {
 }
 
 ApiId ApiNodeTable::enroll(DbNode* node, ApiKey const* key) {
-    if (index_.contains(node)) {
-        throw std::logic_error("ApiNodeTable::enroll: the node is enrolled already");
-    }
     std::uint32_t slot = freeHead_;
     if (slot == noSlot) {
         if (slots_.size() >= noSlot) {
@@ -20,21 +17,14 @@ ApiId ApiNodeTable::enroll(DbNode* node, ApiKey const* key) {
         slots_.emplace_back();
         slot = static_cast<std::uint32_t>(slots_.size() - 1);
     }
-    try {
-        index_.emplace(node, slot);
-    } catch (...) {
-        if (slot != freeHead_) {
-            slots_.pop_back();
-        }
-        throw;
-    }
     Slot& entry = slots_[slot];
     if (slot == freeHead_) {
         freeHead_ = entry.nextFree;
     }
     entry.node = node;
     entry.key = key;
-    entry.generation = entry.generation == UINT32_MAX ? 1 : entry.generation + 1;
+    ++entry.generation;
+    ++enrolled_;
     return {slot, entry.generation};
 }
 
@@ -43,10 +33,14 @@ void ApiNodeTable::withdraw(ApiId id) noexcept {
     if (entry == nullptr) {
         return;
     }
-    index_.erase(entry->node);
+    --enrolled_;
     Slot& slot = slots_[id.slot_];
     slot.node = nullptr;
     slot.key = nullptr;
+    // A slot whose generations are used up is retired, so that no identifier ever comes back.
+    if (slot.generation == UINT32_MAX) {
+        return;
+    }
     slot.nextFree = freeHead_;
     freeHead_ = id.slot_;
 }
@@ -59,14 +53,6 @@ DbNode* ApiNodeTable::node(ApiId id) const noexcept {
 ApiKey const* ApiNodeTable::key(ApiId id) const noexcept {
     Slot const* const entry = live(id);
     return entry == nullptr ? nullptr : entry->key;
-}
-
-ApiId ApiNodeTable::idOf(DbNode const* node) const noexcept {
-    auto const found = index_.find(node);
-    if (found == index_.end()) {
-        return {};
-    }
-    return {found->second, slots_[found->second].generation};
 }
 
 ApiNodeTable::Slot const* ApiNodeTable::live(ApiId id) const noexcept {

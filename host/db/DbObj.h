@@ -28,7 +28,8 @@ public:
     DbAspectContainer aspects;
 
 protected:
-    DbObj() = default;
+    DbObj()
+        : DbNode(Kind::object) {}
 
 private:
     bool excluded_ = false;

@@ -3,5 +3,6 @@
 #include "ApiNodeTable.h"
 
 DbObj* dbObj(ApiId const& id) noexcept {
-    return dynamic_cast<DbObj*>(ApiNodeTable::the().node(id));
+    DbNode* const node = ApiNodeTable::the().node(id);
+    return node != nullptr && node->isDbObj() ? static_cast<DbObj*>(node) : nullptr;
 }

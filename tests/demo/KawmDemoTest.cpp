@@ -114,6 +114,21 @@ TEST(ObjectOption, ReportsOneObjectWithItsMatrices) {
     EXPECT_EQ(object.at("structure").at("attachedChildren"), Json({"site/zone-a/fan-1"}));
 }
 
+// Survey coordinates: the format allows positions up to 1e9, and a model far from the origin is
+// built and answered like one near it.
+TEST(FarModel, IsBuiltAndPlacedAndItsRelativePlacementDerived) {
+    DemoProcess const demo = DemoProcess::run({"--model", brokenModels + "/far-from-origin.json"});
+    ASSERT_EQ(demo.status, 0) << demo.err;
+    EXPECT_EQ(demo.err, "");
+    for (char const* answer : {
+             "lamp +absolute +at \\(40000001, -24999998, 15\\), turned 90° about z\n",
+             "mast relative to lamp: at \\(-2, 1, -3\\), turned -90° about z",
+             "lamp re-created in the world at \\(40000005, -25000000, 12\\)",
+         }) {
+        EXPECT_THAT(demo.out, testing::ContainsRegex(answer));
+    }
+}
+
 struct OptionCase {
     std::vector<std::string> arguments;
     int status;
@@ -225,9 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"attachment-cycle.json", ":6: at /objects/0/attach/to: attachment cycle: "
                                             "site/c -> site/a -> site/b -> site/c"},
         BrokenCase{"placement-cycle.json",
-                   ":5: at /objects/0/in: placement cycle (an attached object is placed against "
-                   "what it is attached to, any other against what holds it): pump -> motor -> "
-                   "pump"},
+                   ":5: at /objects/0/in: cycle of attachments and holding collections: pump "
+                   "-in-> motor -attach-> pump"},
         BrokenCase{"unknown-kind.json",
                    ":8: at /objects/1/kind: unknown kind \"pipe\"; expected one of: part, "
                    "collection, scope, logical-collection, component-part, component"}),

@@ -5,6 +5,7 @@
 #include "RWClassicTValOrderedVector.h"
 #include "TestModel.h"
 #include "VoCollection.h"
+#include "VoObjBinder.h"
 #include "VoObjFactory.h"
 #include "VoScope.h"
 
@@ -107,6 +108,19 @@ TEST_F(ListEntities, AnObjectThatIsNoScopeAnswersFalseAndLeavesTheOutputAlone) {
         EXPECT_FALSE(list(*obj));
         EXPECT_THAT(entriesOf(out), ElementsAre(&plain, nullptr));
     }
+}
+
+TEST_F(ListEntities, AScopeWhoseOwnerLiesInNoDomainAnswersFalseAndLeavesTheOutputAlone) {
+    KaObj loose; // no domain has adopted it
+    loose.createAspect(KaWmObjAspect::allocatorId);
+    VoObjCreationData data;
+    data.objType = VoObjFactory::scope;
+    ASSERT_TRUE(VoObjBinder::create(TestModel::aspectOf(loose), data));
+    collectionOf(loose).addNode(TestModel::voOf(e1));
+    ASSERT_TRUE(TestModel::aspectOf(loose).isScope());
+
+    EXPECT_FALSE(list(loose));
+    EXPECT_THAT(entriesOf(out), ElementsAre(&plain, nullptr));
 }
 
 TEST_F(ListEntities, ReleasesTheIteratorWhenAHostCallThrows) {

@@ -1,7 +1,7 @@
 // Domain and instance-manager scope lookups, their filter and iterator, also on host faults.
+#include "KaWmScopeLookup.h"
 #include "HostDoubles.h"
 #include "KaWmProtoAspect.h"
-#include "KaWmScopeLookup.h"
 #include "TestModel.h"
 #include "VoCollection.h"
 #include "VoObjFactory.h"
