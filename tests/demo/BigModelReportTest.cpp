@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -26,6 +27,11 @@ std::vector<std::string> lines(std::string const& text) {
         result.push_back(line);
     }
     return result;
+}
+
+// A file name of this test process's own: ctest runs each test in a process, side by side.
+std::string temporaryPath(std::string const& name) {
+    return testing::TempDir() + "kawm-demo-" + std::to_string(getpid()) + '-' + name;
 }
 
 // The keys of the example's objects, in the order of the file.
@@ -58,7 +64,7 @@ protected:
         keys_ = exampleKeys();
         ASSERT_EQ(keys_.size(), 17U);
         input_ = keysText(keys_);
-        file_ = testing::TempDir() + "kawm-demo-keys.txt";
+        file_ = temporaryPath("keys.txt");
         std::ofstream(file_, std::ios::binary) << input_;
     }
     void TearDown() override { std::filesystem::remove(file_); }
@@ -221,6 +227,64 @@ INSTANTIATE_TEST_SUITE_P(Reports, Progress,
                          testing::Values(std::vector<std::string>{},
                                          std::vector<std::string>{"--summary"},
                                          std::vector<std::string>{"--objects", "-"}));
+
+// A generated model of a hundred thousand objects, written once for the suite, and every
+// hundredth of its object keys.
+class GeneratedModel : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        DemoProcess const generated = DemoProcess::run({"--generate", "100000", "--seed", "7"});
+        ASSERT_EQ(generated.status, 0) << generated.err;
+        path_ = temporaryPath("generated.json");
+        std::ofstream(path_, std::ios::binary) << generated.out;
+        std::istringstream model(generated.out);
+        std::string const prefix = "    {\"key\": \"";
+        std::size_t objects = 0;
+        bool inObjects = false;
+        for (std::string line; std::getline(model, line);) {
+            if (line.starts_with("  \"")) {
+                inObjects = line == "  \"objects\": [";
+            } else if (inObjects && line.starts_with(prefix) && objects++ % 100 == 0) {
+                keys_.push_back(
+                    line.substr(prefix.size(), line.find('"', prefix.size()) - prefix.size()));
+            }
+        }
+    }
+    static void TearDownTestSuite() { std::filesystem::remove(path_); }
+
+    static inline std::string path_;
+    static inline std::vector<std::string> keys_;
+};
+
+TEST_F(GeneratedModel, IsSummedUpByDefault) {
+    DemoProcess const demo = DemoProcess::run({"--model", path_});
+    ASSERT_EQ(demo.status, 0) << demo.err;
+    EXPECT_EQ(demo.err, "");
+    EXPECT_THAT(demo.out, testing::HasSubstr("\n   objects           100000 in "));
+    EXPECT_THAT(demo.out, testing::HasSubstr("\n   loaded            " +
+                                             std::to_string(std::filesystem::file_size(path_)) +
+                                             " bytes, 100000 objects\n"));
+    EXPECT_THAT(demo.out, testing::HasSubstr("--full gives the full report"));
+    EXPECT_EQ(demo.out.find("1. Start-up"), std::string::npos);
+}
+
+TEST_F(GeneratedModel, AnswersAThousandKeysInOneRun) {
+    ASSERT_EQ(keys_.size(), 1000U);
+    std::string input;
+    for (std::string const& key : keys_) {
+        input += key + '\n';
+    }
+    DemoProcess const demo = DemoProcess::run({"--model", path_, "--objects", "-"}, input);
+    ASSERT_EQ(demo.status, 0) << demo.err;
+    std::vector<std::string> const answers = lines(demo.out);
+    ASSERT_EQ(answers.size(), keys_.size());
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        Json const answer = Json::parse(answers[i]);
+        ASSERT_TRUE(answer.contains("object")) << answers[i];
+        EXPECT_EQ(answer.at("object").at("key"), keys_[i]);
+        EXPECT_TRUE(answer.at("object").at("placement").contains("absolute")) << keys_[i];
+    }
+}
 
 TEST(Progress, OnATerminalUnlessQuiet) {
     DemoProcess const shown =
