@@ -117,6 +117,11 @@ Json header() {
     return Json{{"program", "kawm-demo"}, {"version", KAWM_DEMO_VERSION}};
 }
 
+// The header's members, then `report`'s.
+Json withHeader(Json report) {
+    return ModuleReport::joined(header(), std::move(report));
+}
+
 // Answers each key of `keys` with a JSON line; 2 when some named no object.
 int answerKeys(std::istream& keys, std::string const& keysName, Model& model,
                TerminalProgress& progress, std::string const& fileName) {
@@ -159,8 +164,7 @@ int report(Options const& o, Json startup, Model& model, std::size_t bytes,
                            : (output.empty() ? "" : "\n") + TextReport::object(document);
         }
     } else if (o.summary || (!o.full && model.objects().size() > fullReportObjects)) {
-        Json summary = header();
-        summary.update(ModuleReport::summary(model, progress.stages()));
+        Json summary = withHeader(ModuleReport::summary(model, progress.stages()));
         summary["load"] = ModuleReport::load(bytes, model.objects().size(), progress.times());
         output = json ? summary.dump(2) + '\n' : TextReport::summary(summary);
         if (!json && !o.summary) {
@@ -168,8 +172,8 @@ int report(Options const& o, Json startup, Model& model, std::size_t bytes,
                       " objects is summed up; --full gives the full report.\n";
         }
     } else {
-        Json full = header();
-        full.update(ModuleReport::full(std::move(startup), model, progress.stages()));
+        Json const full =
+            withHeader(ModuleReport::full(std::move(startup), model, progress.stages()));
         output = json ? full.dump(2) + '\n' : TextReport::full(full);
     }
     progress.finish();

@@ -188,10 +188,16 @@ Json structureFields(KaObj& obj) {
     return fields;
 }
 
-Json withKey(KaObj const& obj, Json const& fields) {
-    Json entry{{"key", obj.key.toString()}};
-    entry.update(fields);
-    return entry;
+Json withKey(KaObj const& obj, Json fields) {
+    return ModuleReport::joined(Json{{"key", obj.key.toString()}}, std::move(fields));
+}
+
+// An empty object with room for `members`: an object of this JSON library copies its members
+// whenever it grows, and a big model's report holds large ones.
+Json objectFor(std::size_t members) {
+    Json object = Json::object();
+    object.get_ref<Json::object_t&>().reserve(members);
+    return object;
 }
 
 // The links that re-creation is about, and where the object lies.
@@ -427,16 +433,17 @@ Json ModuleReport::full(Json startup, Model& model, ProgressSink& progress) {
                                 {"parent", keyOf(kaWmInstanceMgrGetParent(*manager.manager))}});
     }
 
-    Json report{
-        {"database", model.description().database},
-        {"startup", std::move(startup)},
-        {"model", domainTree(model.database())},
-        {"placements",
-         {{"objects", std::move(placements)}, {"relativeToObject", std::move(relativeToObject)}}},
-        {"structure",
-         {{"objects", std::move(structures)},
-          {"domainScopes", std::move(domainScopes)},
-          {"instanceManagers", std::move(managers)}}}};
+    Json report = objectFor(7);
+    report["database"] = model.description().database;
+    report["startup"] = std::move(startup);
+    report["model"] = domainTree(model.database());
+    report["placements"] = objectFor(2);
+    report["placements"]["objects"] = std::move(placements);
+    report["placements"]["relativeToObject"] = std::move(relativeToObject);
+    report["structure"] = objectFor(3);
+    report["structure"]["objects"] = std::move(structures);
+    report["structure"]["domainScopes"] = std::move(domainScopes);
+    report["structure"]["instanceManagers"] = std::move(managers);
     report["recreation"] = recreation(model);
     Json handles = Json::array();
     if (auto const& request = model.description().keyHandle) {
@@ -455,11 +462,11 @@ Json ModuleReport::full(Json startup, Model& model, ProgressSink& progress) {
 
 Json ModuleReport::summary(Model& model, ProgressSink& progress) {
     progress.begin("reporting", ProgressSink::Unit::objects, model.objects().size());
-    Json summary{{"domains", model.domains().size()},
-                 {"instanceManagers", model.instanceManagers().size()},
-                 {"objects", model.objects().size()}};
-    summary.update(objectCounts(model, progress));
     Trees const trees = attachmentTrees(model);
+    Json summary = joined(Json{{"domains", model.domains().size()},
+                               {"instanceManagers", model.instanceManagers().size()},
+                               {"objects", model.objects().size()}},
+                          objectCounts(model, progress));
     summary["attachmentTrees"] = Json{{"trees", trees.trees},
                                       {"attachedObjects", trees.attached},
                                       {"depth", trees.depth},
@@ -483,6 +490,16 @@ Json ModuleReport::object(Model& model, KaObj& obj) {
     entry["placement"] = placementFields(obj);
     entry["structure"] = structureFields(obj);
     return Json{{"database", model.description().database}, {"object", std::move(entry)}};
+}
+
+Json ModuleReport::joined(Json first, Json second) {
+    Json result = objectFor(first.size() + second.size());
+    for (Json* const part : {&first, &second}) {
+        for (auto member = part->begin(); member != part->end(); ++member) {
+            result[member.key()] = std::move(member.value());
+        }
+    }
+    return result;
 }
 
 KaObj* ModuleReport::findObject(Model& model, std::string_view key) {

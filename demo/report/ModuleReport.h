@@ -52,6 +52,10 @@ public:
     /// structure.
     static Json object(Model& model, KaObj& obj);
 
+    /// The members of object `first`, then those of object `second`, moved rather than copied
+    /// (where both have a member, `second`'s value replaces `first`'s in place).
+    static Json joined(Json first, Json second);
+
     /// The model object under database key `key`, found as the world-object library finds one:
     /// the module's converter on the database gives its world object, whose external reference
     /// gives the model object. Null when the key is malformed or designates no model object.

@@ -47,9 +47,7 @@ ModuleReport::Json ObjectLines::document(Model& model, Json const& header, std::
     if (obj == nullptr) {
         return nullptr;
     }
-    Json answer = header;
-    answer.update(ModuleReport::object(model, *obj));
-    return answer;
+    return ModuleReport::joined(header, ModuleReport::object(model, *obj));
 }
 
 } // namespace kawm::demo
