@@ -6,6 +6,7 @@
 #include "ModelLoader.h"
 #include "ModuleReport.h"
 #include "TextReport.h"
+#include "VoObjLocationUpdatesCache.h"
 
 #include <CLI/CLI.hpp>
 
@@ -85,6 +86,7 @@ int run(int argc, char** argv) {
         return badInput;
     }
     Model& model = *std::get<std::unique_ptr<Model>>(loaded);
+    VoObjLocationUpdatesCache::drain(); // the moves of building concern no one
 
     ModuleReport::Json report{{"program", "kawm-demo"}, {"version", KAWM_DEMO_VERSION}};
     std::string output;

@@ -118,6 +118,21 @@ TEST(ObjectOption, ReportsOneObjectWithItsMatrices) {
     EXPECT_EQ(object.at("structure").at("attachedChildren"), Json({"site/zone-a/fan-1"}));
 }
 
+// Survey coordinates: the format allows positions up to 1e9, and a model far from the origin is
+// built and answered like one near it.
+TEST(FarModel, IsBuiltAndPlacedAndItsRelativePlacementDerived) {
+    DemoProcess const demo = DemoProcess::run({"--model", brokenModels + "/far-from-origin.json"});
+    ASSERT_EQ(demo.status, 0) << demo.err;
+    EXPECT_EQ(demo.err, "");
+    for (char const* answer : {
+             "lamp +absolute +at \\(40000001, -24999998, 15\\), turned 90° about z\n",
+             "mast relative to lamp: at \\(-2, 1, -3\\), turned -90° about z",
+             "lamp re-created in the world at \\(40000005, -25000000, 12\\)",
+         }) {
+        EXPECT_THAT(demo.out, testing::ContainsRegex(answer));
+    }
+}
+
 struct OptionCase {
     std::vector<std::string> arguments;
     int status;
