@@ -24,6 +24,8 @@
 
 namespace {
 
+using kawm_test::TestModel;
+
 constexpr int perDomain = 1000;
 constexpr int threads = 8;
 

@@ -1,5 +1,6 @@
 // The object aspect's placement queries, native and standard form, and their preconditions.
 #include "KaWmProtoAspect.h"
+#include "Near.h"
 #include "TestModel.h"
 #include "VoObjBinder.h"
 #include "VoObjLocationUpdatesCache.h"
@@ -15,22 +16,11 @@
 
 namespace {
 
+using kawm_test::TestModel;
+
 constexpr double pi = std::numbers::pi;
 
-testing::AssertionResult near(UXTran3D const& actual, UXTran3D const& expected) {
-    if (actual.isApprox(expected, 1e-12)) {
-        return testing::AssertionSuccess();
-    }
-    auto failure = testing::AssertionFailure() << "\n  actual  ";
-    for (double const e : actual.elements()) {
-        failure << ' ' << e;
-    }
-    failure << "\n  expected";
-    for (double const e : expected.elements()) {
-        failure << ' ' << e;
-    }
-    return failure;
-}
+using kawm_test::near;
 
 UXTran3D transposed(UXTran3D const& m) {
     UXTran3D t;
@@ -159,7 +149,7 @@ TEST_F(Placement, NativeFormIsTheWorldObjectsPlacementWhateverOutHeldBefore) {
             SCOPED_TRACE(std::string(k.name) + ", " + pair.name);
             UXTran3D out = leftover;
             pair.native(self, *k.other, out);
-            EXPECT_TRUE(near(out, k.expected(pair)));
+            EXPECT_TRUE(near(out, k.expected(pair), 1e-12));
 
             UXTran3D again = otherLeftover;
             pair.native(self, *k.other, again);
@@ -194,7 +184,7 @@ TEST_F(Placement, StandardFormIsTheTransposeOfTheNativeForm) {
             pair.standard(self, *k.other, standard);
 
             EXPECT_EQ(standard, transposed(native));
-            EXPECT_TRUE(near(standard, transposed(k.expected(pair))));
+            EXPECT_TRUE(near(standard, transposed(k.expected(pair)), 1e-12));
         }
     }
 }

@@ -170,6 +170,45 @@ TEST_F(DbDomainTest, DestroyNodeFreesItsSegmentAndKeepsTheOrder) {
     EXPECT_EQ(site.child("tank"), &tank);
 }
 
+// Many nodes destroyed in an order that leaves holes everywhere, so that the domain compacts
+// its nodes and its segment index several times: the survivors keep their order and segments,
+// the destroyed ones resolve no more, and their segments are free again.
+TEST(DbDomainDestroy, SurvivorsKeepOrderAndSegmentsAcrossCompactions) {
+    DbDomain database(L"plant");
+    std::vector<TestObj*> nodes;
+    std::vector<ApiId> ids;
+    constexpr std::size_t count = 300;
+    for (std::size_t k = 0; k < count; ++k) {
+        nodes.push_back(&database.createNode<TestObj>("n" + std::to_string(k)));
+        ids.push_back(nodes.back()->id());
+    }
+    std::vector<DbNode*> survivors;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k % 7 != 3) {
+            database.destroyNode(*nodes[k]);
+        } else {
+            survivors.push_back(nodes[k]);
+        }
+    }
+    ASSERT_EQ(database.numOfNodes(), survivors.size());
+    std::unique_ptr<DbIterator> const it(database.createIterator(nullptr));
+    EXPECT_EQ(walk(it), survivors);
+    for (std::size_t k = 0; k < count; ++k) {
+        std::string const segment = "n" + std::to_string(k);
+        bool const survives = k % 7 == 3;
+        EXPECT_EQ(database.child(segment), survives ? nodes[k] : nullptr) << segment;
+        EXPECT_EQ(ApiNodeTable::the().node(ids[k]) != nullptr, survives) << segment;
+    }
+    for (DbNode* node : survivors) {
+        EXPECT_EQ(database.databaseKeyToNode(node->key), node);
+        database.destroyNode(*node);
+    }
+    EXPECT_EQ(database.numOfNodes(), 0U);
+    TestObj& again = database.createNode<TestObj>("n3");
+    EXPECT_EQ(database.child("n3"), &again);
+    EXPECT_NE(again.id(), ids[3]);
+}
+
 TEST_F(DbDomainTest, DestroyingManyNodesKeepsTheOthersInOrderAndFound) {
     DbDomain& many = database.createDomain("many");
     std::vector<TestObj*> alive;

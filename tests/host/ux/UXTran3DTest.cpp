@@ -1,6 +1,6 @@
 // UXTran3D: row-vector transforms, their product, transpose and inverse, also in place.
 #include "UXTran3D.h"
-#include "../PointNear.h"
+#include "Near.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using ::near; // the points' comparison, beside the transforms' below
+using kawm_test::near;
 
 constexpr double pi = std::numbers::pi;
 
@@ -21,22 +21,6 @@ UXTran3D scaling(double x, double y, double z) {
 
 // An affine transform without any symmetry: rotation, shear, non-uniform scale, translation.
 UXTran3D const general({2, 0.5, -1, 0, 0.25, 3, 0.75, 0, -0.5, 1, 1.5, 0, 4, -2, 7, 1});
-
-testing::AssertionResult near(UXTran3D const& actual, UXTran3D const& expected,
-                              double tolerance = 1e-9) {
-    if (actual.isApprox(expected, tolerance)) {
-        return testing::AssertionSuccess();
-    }
-    auto failure = testing::AssertionFailure() << "\n  actual  ";
-    for (double const e : actual.elements()) {
-        failure << e << ' ';
-    }
-    failure << "\n  expected";
-    for (double const e : expected.elements()) {
-        failure << ' ' << e;
-    }
-    return failure;
-}
 
 UXTran3D transposeOf(UXTran3D const& m) {
     UXTran3D out;
