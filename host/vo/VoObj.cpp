@@ -54,8 +54,7 @@ bool reachesUpward(VoObj const* from, VoObj const& target) {
 } // namespace
 
 VoObj::VoObj(int kind)
-    : locator(*this)
-    , kind_(kind) {}
+    : kind_(kind) {}
 
 VoObj::~VoObj() {
     while (firstChild_ != nullptr) {
@@ -192,9 +191,11 @@ void VoObj::setAttachmentParent(VoObj* newParent) {
     if (newParent == nullptr) {
         return;
     }
-    prevSibling_ = newParent->lastChild_;
-    (prevSibling_ != nullptr ? prevSibling_->nextSibling_ : newParent->firstChild_) = this;
-    newParent->lastChild_ = this;
+    VoObj*& first = newParent->firstChild_;
+    VoObj* const last = first != nullptr ? first->prevSibling_ : nullptr;
+    (last != nullptr ? last->nextSibling_ : first) = this;
+    prevSibling_ = last != nullptr ? last : this;
+    first->prevSibling_ = this;
 }
 
 void VoObj::checkNotAbove(VoObj const& obj, VoObj const* newParent) {
@@ -204,10 +205,18 @@ void VoObj::checkNotAbove(VoObj const& obj, VoObj const* newParent) {
 }
 
 void VoObj::unlinkChild(VoObj& child) noexcept {
-    (child.prevSibling_ != nullptr ? child.prevSibling_->nextSibling_ : firstChild_) =
-        child.nextSibling_;
-    (child.nextSibling_ != nullptr ? child.nextSibling_->prevSibling_ : lastChild_) =
-        child.prevSibling_;
+    VoObj* const next = child.nextSibling_;
+    VoObj* const prev = child.prevSibling_; // the last child when `child` is the first
+    if (&child == firstChild_) {
+        firstChild_ = next;
+    } else {
+        prev->nextSibling_ = next;
+    }
+    if (next != nullptr) {
+        next->prevSibling_ = prev;
+    } else if (firstChild_ != nullptr) {
+        firstChild_->prevSibling_ = prev; // `child` was the last
+    }
     child.prevSibling_ = nullptr;
     child.nextSibling_ = nullptr;
 }

@@ -13,6 +13,8 @@
 #include "VoObjLazyEvaluation.h"
 #include "VoObjLocator.h"
 
+#include <cstdint>
+
 class DbObj;
 class VoExternRef;
 class VoLogicalCollection;
@@ -96,21 +98,55 @@ public:
     /// @}
 
     /// \name Published layout
+    /// The published members, interleaved with the library's own links so that what a walk of
+    /// the attached tree reads (reference, kind, children, siblings, parents) shares the first
+    /// cache line; the placement, which a walk never reads, comes last.
     /// @{
     /// The database object the world object stands for; null when it names none. Not owned.
     VoExternRef* externRef = nullptr;
-    /// The collection that holds the object, or null. Set by VoCollection only.
-    VoObj* parent = nullptr;
-    /// The attachment parent.
-    VoObjLazyEvaluation attachmentParentRef;
-    VoObjLocator locator;
-    /// The placement relative to the primary parent.
-    UXTran3D relLoc;
+
+private:
+    int kind_;
+
+public:
     /// How the object is attached. It stays when the attachment parent is deleted, so that
     /// re-attaching the object restores it; an explicit detach resets it to none.
     AttachmentType attachmentType = AttachmentType::none;
+
+private:
+    // The attached children, a list threaded through the children: the first child's
+    // `prevSibling_` is the last child, the last child's `nextSibling_` is null.
+    VoObj* firstChild_ = nullptr;
+    VoObj* nextSibling_ = nullptr;
+
+public:
+    /// The attachment parent.
+    VoObjLazyEvaluation attachmentParentRef;
+    /// The collection that holds the object, or null. Set by VoCollection only.
+    VoObj* parent = nullptr;
+
+private:
+    VoObj* prevSibling_ = nullptr;
+    // The members of the collection `parent`, threaded the same way.
+    VoObj* nextMember_ = nullptr;
+    VoObj* prevMember_ = nullptr;
+    // The links to the logical collections of `logicalParents`, chained; whichever side of a
+    // link is destroyed first unlinks and deletes it.
+    VoObjMembership* memberships_ = nullptr;
+
+public:
     /// The logical collections the object belongs to, in the order it joined them.
     RWClassicTValOrderedVector<VoLogicalCollection*> logicalParents;
+
+private:
+    friend class VoObjLocationUpdatesCache;
+    // The object's place among the location-updates cache's entries; UINT32_MAX when absent.
+    std::uint32_t movedSlot_ = UINT32_MAX;
+
+public:
+    [[no_unique_address]] VoObjLocator locator;
+    /// The placement relative to the primary parent.
+    UXTran3D relLoc;
     /// @}
 
 private:
@@ -125,17 +161,4 @@ private:
     /// `obj` below `newParent` would close a cycle.
     static void checkNotAbove(VoObj const& obj, VoObj const* newParent);
     void unlinkChild(VoObj& child) noexcept;
-
-    int kind_;
-    // The attached children, a doubly linked list threaded through the children.
-    VoObj* firstChild_ = nullptr;
-    VoObj* lastChild_ = nullptr;
-    VoObj* prevSibling_ = nullptr;
-    VoObj* nextSibling_ = nullptr;
-    // The members of the collection `parent`, threaded the same way.
-    VoObj* prevMember_ = nullptr;
-    VoObj* nextMember_ = nullptr;
-    // The links to the logical collections of `logicalParents`, chained; whichever side of a
-    // link is destroyed first unlinks and deletes it.
-    VoObjMembership* memberships_ = nullptr;
 };

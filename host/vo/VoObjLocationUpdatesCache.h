@@ -4,7 +4,6 @@
 
 #include "VoExport.h"
 
-#include <unordered_set>
 #include <vector>
 
 class VoObj;
@@ -15,6 +14,10 @@ extern "C" void kaWmInit();
 /// VoObj::attachTo, VoCollection::addNode and removeNode), so that a host can redraw or
 /// recompute what depends on them. It collects nothing until it is initialised at start-up;
 /// a direct assignment to VoObj::relLoc is not seen. A destroyed object is forgotten.
+///
+/// The cache is flat: an array of the moved objects, each of which keeps its own place in it,
+/// so that recording and forgetting take constant time and an object that never moved costs
+/// the cache nothing.
 class VO_EXPORT VoObjLocationUpdatesCache {
 public:
     VoObjLocationUpdatesCache() = delete;
@@ -25,7 +28,7 @@ public:
     /// Forgets `obj`, which is being destroyed.
     static void forget(VoObj& obj) noexcept;
     /// The objects moved since the last call, in no particular order; the cache is emptied.
-    static std::vector<VoObj*> takeUpdates();
+    static std::vector<VoObj*> takeUpdates() noexcept;
     /// Empties the cache without reading it and gives its memory back: a host that has no use
     /// for the updates of a phase, such as building a model, drains them after it, so that the
     /// cache does not keep one entry for every object ever moved.

@@ -20,12 +20,13 @@ extern "C" void kaWmInit();
 ///     that holds it.
 /// The chain of primary parents always ends: the library keeps attachments and collections
 /// together free of cycles.
+///
+/// A locator is the member VoObj::locator of its owner and holds no data: it finds the owner at
+/// its fixed place within the world object.
 class VO_EXPORT VoObjLocator {
 public:
     enum PrimaryLocaorType : int { hierarchy = 0, attachment = 1 };
 
-    explicit VoObjLocator(VoObj& owner) noexcept
-        : owner_(owner) {}
     VoObjLocator(VoObjLocator const&) = delete;
     VoObjLocator& operator=(VoObjLocator const&) = delete;
 
@@ -39,8 +40,10 @@ public:
     static VoObj* primaryParentUnder(VoObj const& obj, PrimaryLocaorType type) noexcept;
 
 private:
+    friend class VoObj;
     friend void ::kaWmInit();
     static PrimaryLocaorType primaryLocaorType_;
 
-    VoObj& owner_;
+    VoObjLocator() noexcept = default;
+    VoObj const& owner() const noexcept;
 };

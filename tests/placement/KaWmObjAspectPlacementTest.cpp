@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <string>
@@ -287,6 +288,28 @@ TEST(LocationUpdates, AreCollectedUntilTakenOrDrained) {
     EXPECT_TRUE(VoObjLocationUpdatesCache::takeUpdates().empty());
     objects[1].place(UXTran3D());
     EXPECT_EQ(VoObjLocationUpdatesCache::takeUpdates(), std::vector<VoObj*>{&objects[1]});
+}
+
+// A destroyed object leaves the cache wherever it lies among the moved ones, and an object
+// moved twice is listed once.
+TEST(LocationUpdates, ForgetDestroyedObjectsAndListEachMovedOnce) {
+    TestModel model; // starts the libraries
+    VoObjLocationUpdatesCache::drain();
+    std::vector<std::unique_ptr<VoObj>> objects;
+    for (int i = 0; i < 4; ++i) {
+        objects.push_back(std::make_unique<VoObj>());
+        objects.back()->place(UXTran3D());
+    }
+    std::vector<VoObj*> kept = {objects[1].get(), objects[2].get()};
+    objects[0].reset(); // the first moved: another takes its place
+    objects[3].reset(); // the one that took it
+    objects[1]->place(UXTran3D::translation(1, 0, 0));
+    std::vector<VoObj*> moved = VoObjLocationUpdatesCache::takeUpdates();
+    std::sort(moved.begin(), moved.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(moved, kept);
+    objects[1]->place(UXTran3D()); // taken objects are collected anew
+    EXPECT_EQ(VoObjLocationUpdatesCache::takeUpdates(), std::vector<VoObj*>{objects[1].get()});
 }
 
 } // namespace

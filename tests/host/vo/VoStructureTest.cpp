@@ -47,6 +47,27 @@ TEST(VoAttachment, AttachToLinksBothSidesInAttachmentOrder) {
     EXPECT_THAT(childrenOf(p), IsEmpty());
 }
 
+TEST(VoAttachment, ChildrenLeavingAnywhereKeepTheOthersInOrderAndNewOnesComeLast) {
+    VoObj p, a, b, c, d, e;
+    for (VoObj* obj : {&a, &b, &c}) {
+        obj->attachTo(&p, AttachmentType::fixed);
+    }
+    c.attachTo(nullptr, AttachmentType::none); // the last
+    d.attachTo(&p, AttachmentType::fixed);
+    EXPECT_THAT(childrenOf(p), ElementsAre(&a, &b, &d));
+    a.attachTo(nullptr, AttachmentType::none); // the first
+    e.attachTo(&p, AttachmentType::fixed);
+    EXPECT_THAT(childrenOf(p), ElementsAre(&b, &d, &e));
+    d.attachTo(nullptr, AttachmentType::none); // one between
+    a.attachTo(&p, AttachmentType::fixed);
+    EXPECT_THAT(childrenOf(p), ElementsAre(&b, &e, &a));
+    for (VoObj* obj : {&e, &b, &a}) {
+        obj->attachTo(nullptr, AttachmentType::none);
+    }
+    c.attachTo(&p, AttachmentType::fixed);
+    EXPECT_THAT(childrenOf(p), ElementsAre(&c));
+}
+
 TEST(VoAttachment, SubtreeIsDepthFirstWithParentsBeforeChildren) {
     VoObj root, a, a1, a11, a12, a2, b, c, c1, c11;
     std::pair<VoObj*, VoObj*> const links[] = {{&a, &root}, {&a1, &a}, {&a11, &a1},
