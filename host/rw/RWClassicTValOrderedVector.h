@@ -1,14 +1,18 @@
 // RWClassicTValOrderedVector: the class library's ordered vector of values.
 #pragma once
 
-#include "RWTValVector.h"
+#include "RWBoundsErr.h"
+#include "RWThrow.h"
+#include "RWToolMessages.h"
+#include "RWValueBlock.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <utility>
 
-/// A sequence of values of T in insertion order, held in an RWTValVector whose length is the
-/// vector's capacity. Appending grows the capacity geometrically, so n appends cost O(n).
+/// A sequence of values of T in insertion order, held in one block of the heap whose length is
+/// the vector's capacity and which also keeps the number of entries, so that the vector is one
+/// pointer wide. Appending grows the capacity geometrically, so n appends cost O(n).
 /// Element access with [] is checked against the number of entries and throws RWBoundsErr,
 /// access with () is not checked.
 ///
@@ -23,57 +27,67 @@ public:
 
     /// \name Size and capacity
     /// @{
-    std::size_t entries() const noexcept { return count_; }
-    bool isEmpty() const noexcept { return count_ == 0; }
+    std::size_t entries() const noexcept { return store_.used(); }
+    bool isEmpty() const noexcept { return entries() == 0; }
     std::size_t capacity() const noexcept { return store_.length(); }
 
     /// Sets the capacity to `capacity`, but never below the number of entries.
-    void resize(std::size_t capacity) { store_.reshape(std::max(capacity, count_)); }
+    void resize(std::size_t capacity) { store_.reshape(std::max(capacity, entries())); }
 
     /// Removes every entry; the capacity stays.
-    void clear() noexcept { count_ = 0; }
+    void clear() noexcept {
+        if (capacity() != 0) {
+            store_.setUsed(0);
+        }
+    }
     /// @}
 
     /// \name Element access
     /// @{
-    T& operator[](std::size_t i) { return store_(checked(i)); }
-    T const& operator[](std::size_t i) const { return store_(checked(i)); }
-    T& operator()(std::size_t i) noexcept { return store_(i); }
-    T const& operator()(std::size_t i) const noexcept { return store_(i); }
+    T& operator[](std::size_t i) { return store_.data()[checked(i)]; }
+    T const& operator[](std::size_t i) const { return store_.data()[checked(i)]; }
+    T& operator()(std::size_t i) noexcept { return store_.data()[i]; }
+    T const& operator()(std::size_t i) const noexcept { return store_.data()[i]; }
     T const& first() const { return (*this)[0]; }
-    T const& last() const { return (*this)[count_ == 0 ? 0 : count_ - 1]; }
+    T const& last() const { return (*this)[isEmpty() ? 0 : entries() - 1]; }
 
     T const* begin() const noexcept { return store_.data(); }
-    T const* end() const noexcept { return store_.data() + count_; }
+    T const* end() const noexcept { return store_.data() + entries(); }
     /// @}
 
     /// \name Changes
     /// @{
     /// Appends `value` at the end.
     void insert(T const& value) {
-        if (count_ == store_.length()) {
+        std::size_t const count = entries();
+        if (count == capacity()) {
             T copy(value); // `value` may be an entry, which growing the storage moves
-            store_.reshape(std::max<std::size_t>(8, 2 * count_));
-            store_(count_++) = std::move(copy);
-            return;
+            store_.reshape(std::max<std::size_t>(8, 2 * count));
+            store_.data()[count] = std::move(copy);
+        } else {
+            store_.data()[count] = value;
         }
-        store_(count_++) = value;
+        store_.setUsed(count + 1);
     }
     void append(T const& value) { insert(value); }
 
     /// Removes the entry at `i`, keeping the order of the others.
     void removeAt(std::size_t i) {
         checked(i);
-        std::move(store_.data() + i + 1, store_.data() + count_, store_.data() + i);
-        --count_;
+        std::move(store_.data() + i + 1, store_.data() + entries(), store_.data() + i);
+        store_.setUsed(entries() - 1);
     }
 
     /// Removes every entry equal to `value`; answers how many were removed.
     std::size_t removeAll(T const& value) {
+        if (isEmpty()) {
+            return 0;
+        }
         T const copy(value); // `value` may be an entry, which the removal overwrites
-        T* const last = std::remove(store_.data(), store_.data() + count_, copy);
-        auto const removed = static_cast<std::size_t>(store_.data() + count_ - last);
-        count_ -= removed;
+        T* const end = store_.data() + entries();
+        T* const last = std::remove(store_.data(), end, copy);
+        auto const removed = static_cast<std::size_t>(end - last);
+        store_.setUsed(entries() - removed);
         return removed;
     }
     /// @}
@@ -82,12 +96,11 @@ public:
 
 private:
     std::size_t checked(std::size_t i) const {
-        if (i >= count_) {
-            RWThrow(RWBoundsErr(RWMessage(RWTOOL_INDEXERR(), {i, count_})));
+        if (i >= entries()) {
+            RWThrow(RWBoundsErr(RWMessage(RWTOOL_INDEXERR(), {i, entries()})));
         }
         return i;
     }
 
-    RWTValVector<T> store_;
-    std::size_t count_ = 0;
+    RWValueBlock<T> store_;
 };

@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -133,6 +135,56 @@ TEST(RWClassicTValOrderedVector, RemovesAllEntriesEqualToOneOfItsOwn) {
     RWClassicTValOrderedVector<int> v = vectorOf({1, 2, 1, 3});
     EXPECT_EQ(v.removeAll(v[0]), 2U);
     EXPECT_THAT(contents(v), ElementsAre(2, 3));
+}
+
+TEST(RWClassicTValOrderedVector, CopiesAreIndependentAndKeepEntriesAndCapacity) {
+    RWClassicTValOrderedVector<std::string> v(12);
+    v.insert(std::string(40, 'a'));
+    v.insert(std::string(40, 'b'));
+    RWClassicTValOrderedVector<std::string> copy = v;
+    copy.insert(std::string(40, 'c'));
+    v.removeAt(0);
+    EXPECT_THAT(contents(copy),
+                ElementsAre(std::string(40, 'a'), std::string(40, 'b'), std::string(40, 'c')));
+    EXPECT_THAT(contents(v), ElementsAre(std::string(40, 'b')));
+    EXPECT_EQ(copy.capacity(), 12U);
+    copy = v;
+    EXPECT_THAT(contents(copy), ElementsAre(std::string(40, 'b')));
+    RWClassicTValOrderedVector<std::string> const moved = std::move(copy);
+    EXPECT_THAT(contents(moved), ElementsAre(std::string(40, 'b')));
+}
+
+// A value whose copy fails once a countdown ends, and whose move may throw: growing the storage
+// copies the entries.
+struct Fragile {
+    static inline int copiesLeft = -1;
+    std::string text;
+    Fragile() = default;
+    explicit Fragile(std::string t)
+        : text(std::move(t)) {}
+    Fragile(Fragile const& other)
+        : text(other.text) {
+        if (copiesLeft-- == 0) {
+            throw std::runtime_error("copy failed");
+        }
+    }
+    Fragile& operator=(Fragile const&) = default;
+};
+
+TEST(RWClassicTValOrderedVector, AFailedGrowthLeavesTheEntriesAsTheyWere) {
+    RWClassicTValOrderedVector<Fragile> v;
+    for (char c = 'a'; c < 'a' + 8; ++c) {
+        v.insert(Fragile(std::string(40, c)));
+    }
+    ASSERT_EQ(v.entries(), v.capacity()) << "the next insertion grows the storage";
+    Fragile::copiesLeft = 4; // the copy of the new value, then three of the eight entries
+    EXPECT_THROW(v.insert(Fragile(std::string(40, 'z'))), std::runtime_error);
+    Fragile::copiesLeft = -1;
+    ASSERT_EQ(v.entries(), 8U);
+    EXPECT_EQ(v.capacity(), 8U);
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(v[i].text, std::string(40, static_cast<char>('a' + i)));
+    }
 }
 
 } // namespace

@@ -1,0 +1,115 @@
+// RWValueBlock: the storage of the class library's vectors, one pointer wide.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+/// Owns `length()` values of T, each value-initialised when made, in one block of the heap
+/// that starts with a header: the length and a count that the holder keeps there for itself
+/// (an ordered vector's number of entries). No block is held for length 0, so an empty holder
+/// is one null pointer and allocates nothing.
+template <class T>
+class RWValueBlock {
+public:
+    RWValueBlock() noexcept = default;
+    explicit RWValueBlock(std::size_t length)
+        : head_(make(length, 0, [](T* to) { return to; })) {}
+    RWValueBlock(RWValueBlock const& other)
+        : head_(copyOf(other.head_)) {}
+    RWValueBlock(RWValueBlock&& other) noexcept
+        : head_(std::exchange(other.head_, nullptr)) {}
+    RWValueBlock& operator=(RWValueBlock other) noexcept {
+        std::swap(head_, other.head_);
+        return *this;
+    }
+    ~RWValueBlock() { release(head_); }
+
+    std::size_t length() const noexcept { return head_ != nullptr ? head_->length : 0; }
+    /// The holder's count; 0 without a block, and kept at most the length by reshape.
+    std::size_t used() const noexcept { return head_ != nullptr ? head_->used : 0; }
+    /// Sets the holder's count; only while a block is held.
+    void setUsed(std::size_t used) noexcept { head_->used = used; }
+
+    T* data() noexcept { return head_ != nullptr ? values(head_) : nullptr; }
+    T const* data() const noexcept { return head_ != nullptr ? values(head_) : nullptr; }
+
+    /// Changes the length, keeping the first values and value-initialising new ones; a failure
+    /// leaves the block as it was.
+    void reshape(std::size_t length) {
+        if (length == this->length()) {
+            return;
+        }
+        std::size_t const kept = std::min(length, this->length());
+        T* const from = data();
+        Head* const fresh = make(length, std::min(used(), length), [from, kept](T* to) {
+            if constexpr (std::is_nothrow_move_constructible_v<T>) {
+                return std::uninitialized_move_n(from, kept, to).second;
+            } else {
+                return std::uninitialized_copy_n(from, kept, to); // the old values stay intact
+            }
+        });
+        release(head_);
+        head_ = fresh;
+    }
+
+private:
+    struct Head {
+        std::size_t length;
+        std::size_t used;
+    };
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    static constexpr std::size_t offset = (sizeof(Head) + alignof(T) - 1) / alignof(T) * alignof(T);
+
+    static T* values(Head* head) noexcept {
+        return std::launder(reinterpret_cast<T*>(reinterpret_cast<char*>(head) + offset));
+    }
+    static T const* values(Head const* head) noexcept {
+        return std::launder(reinterpret_cast<T const*>(reinterpret_cast<char const*>(head) + offset));
+    }
+
+    /// A block of `length` values: `fill(to)` makes the first of them at `to` and answers where
+    /// it stopped, the others are value-initialised; null for length 0.
+    template <class Fill>
+    static Head* make(std::size_t length, std::size_t used, Fill const& fill) {
+        if (length == 0) {
+            return nullptr;
+        }
+        if (length > (static_cast<std::size_t>(-1) - offset) / sizeof(T)) {
+            throw std::bad_array_new_length();
+        }
+        void* const raw = ::operator new(offset + length * sizeof(T));
+        Head* const head = ::new (raw) Head{length, used};
+        T* const to = values(head);
+        T* done = to;
+        try {
+            done = fill(to); // a fill that throws has destroyed what it made
+            std::uninitialized_value_construct_n(done, length - static_cast<std::size_t>(done - to));
+        } catch (...) {
+            std::destroy(to, done);
+            ::operator delete(raw);
+            throw;
+        }
+        return head;
+    }
+    static Head* copyOf(Head const* head) {
+        if (head == nullptr) {
+            return nullptr;
+        }
+        T const* const from = values(head);
+        return make(head->length, head->used,
+                    [from, head](T* to) { return std::uninitialized_copy_n(from, head->length, to); });
+    }
+
+    static void release(Head* head) noexcept {
+        if (head != nullptr) {
+            std::destroy_n(values(head), head->length);
+            ::operator delete(head);
+        }
+    }
+
+    Head* head_ = nullptr;
+};
