@@ -68,7 +68,8 @@ private:
         return std::launder(reinterpret_cast<T*>(reinterpret_cast<char*>(head) + offset));
     }
     static T const* values(Head const* head) noexcept {
-        return std::launder(reinterpret_cast<T const*>(reinterpret_cast<char const*>(head) + offset));
+        return std::launder(
+            reinterpret_cast<T const*>(reinterpret_cast<char const*>(head) + offset));
     }
 
     /// A block of `length` values: `fill(to)` makes the first of them at `to` and answers where
@@ -87,7 +88,8 @@ private:
         T* done = to;
         try {
             done = fill(to); // a fill that throws has destroyed what it made
-            std::uninitialized_value_construct_n(done, length - static_cast<std::size_t>(done - to));
+            std::uninitialized_value_construct_n(done,
+                                                 length - static_cast<std::size_t>(done - to));
         } catch (...) {
             std::destroy(to, done);
             ::operator delete(raw);
@@ -100,8 +102,9 @@ private:
             return nullptr;
         }
         T const* const from = values(head);
-        return make(head->length, head->used,
-                    [from, head](T* to) { return std::uninitialized_copy_n(from, head->length, to); });
+        return make(head->length, head->used, [from, head](T* to) {
+            return std::uninitialized_copy_n(from, head->length, to);
+        });
     }
 
     static void release(Head* head) noexcept {

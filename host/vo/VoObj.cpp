@@ -3,6 +3,7 @@
 #include "VoCollection.h"
 #include "VoLogicalCollection.h"
 #include "VoObjLocationUpdatesCache.h"
+#include "VoObjSlabs.h"
 #include "VoObjectsList.h"
 #include "VoScope.h"
 
@@ -52,6 +53,22 @@ bool reachesUpward(VoObj const* from, VoObj const& target) {
 }
 
 } // namespace
+
+void* VoObj::operator new(std::size_t size) {
+    return VoObjSlabs::allocate(size);
+}
+
+void VoObj::operator delete(void* obj, std::size_t size) noexcept {
+    VoObjSlabs::release(obj, size);
+}
+
+void* VoObj::operator new(std::size_t size, std::align_val_t alignment) {
+    return ::operator new(size, alignment);
+}
+
+void VoObj::operator delete(void* obj, std::size_t size, std::align_val_t alignment) noexcept {
+    ::operator delete(obj, size, alignment);
+}
 
 VoObj::VoObj(int kind)
     : kind_(kind) {}

@@ -13,7 +13,9 @@
 #include "VoObjLazyEvaluation.h"
 #include "VoObjLocator.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 class DbObj;
 class VoExternRef;
@@ -45,6 +47,17 @@ public:
     explicit VoObj(int kind = static_cast<int>(VoObjKind::part));
     VoObj(VoObj const&) = delete;
     VoObj& operator=(VoObj const&) = delete;
+
+    /// \name Storage
+    /// World objects made with new, of any class derived from VoObj, lie in slabs of objects of
+    /// their size (VoObjSlabs), one after the other in the order they are made; those of classes
+    /// aligned beyond the plain new's alignment come from the heap.
+    /// @{
+    static void* operator new(std::size_t size);
+    static void operator delete(void* obj, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* obj, std::size_t size, std::align_val_t alignment) noexcept;
+    /// @}
 
     /// \name Virtual operations, in the library's table order
     /// @{

@@ -1,0 +1,23 @@
+// VoObjSlabs: the storage of the world objects made with new.
+#pragma once
+
+#include <cstddef>
+
+/// Hands out the storage of world objects (VoObj::operator new), each size of object from
+/// slabs of its own: blocks of the heap cut into slots of exactly that size. Objects made one
+/// after the other lie one after the other, so walks in the order of making touch memory in
+/// order, and an object costs its size and nothing more. A slab whose objects are all gone goes
+/// back to the heap; one empty slab per size is kept for the next object. Objects larger than
+/// a slab's slots come from the heap directly.
+///
+/// One set of slabs serves the process; like every change to world objects, making and
+/// deleting them is not safe beside anything else.
+class VoObjSlabs {
+public:
+    VoObjSlabs() = delete;
+
+    /// Storage for an object of `size` bytes; throws std::bad_alloc.
+    [[nodiscard]] static void* allocate(std::size_t size);
+    /// Gives back the storage of an object of `size` bytes that allocate gave.
+    static void release(void* storage, std::size_t size) noexcept;
+};
