@@ -174,7 +174,8 @@ std::string FaultModel::describe() const {
             text << nameOf(collection) << ' ';
         }
         text << "], children [" << names(children) << "], members [" << names(members) << "], at";
-        for (double const element : obj.relLoc.elements()) {
+        UXTran3D const relLoc = obj.relLoc;
+        for (double const element : relLoc.elements()) {
             text << ' ' << element;
         }
         text << '\n';
