@@ -63,6 +63,8 @@ private:
     };
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     static constexpr std::size_t offset = (sizeof(Head) + alignof(T) - 1) / alignof(T) * alignof(T);
+    // The size of a value, which may be a pointer.
+    static constexpr std::size_t valueBytes = sizeof(T); // NOLINT(bugprone-sizeof-expression)
 
     static T* values(Head* head) noexcept {
         return std::launder(reinterpret_cast<T*>(reinterpret_cast<char*>(head) + offset));
@@ -79,10 +81,10 @@ private:
         if (length == 0) {
             return nullptr;
         }
-        if (length > (static_cast<std::size_t>(-1) - offset) / sizeof(T)) {
+        if (length > (static_cast<std::size_t>(-1) - offset) / valueBytes) {
             throw std::bad_array_new_length();
         }
-        void* const raw = ::operator new(offset + length * sizeof(T));
+        void* const raw = ::operator new(offset + length * valueBytes);
         Head* const head = ::new (raw) Head{length, used};
         T* const to = values(head);
         T* done = to;

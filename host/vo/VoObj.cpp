@@ -66,8 +66,8 @@ void* VoObj::operator new(std::size_t size, std::align_val_t alignment) {
     return ::operator new(size, alignment);
 }
 
-void VoObj::operator delete(void* obj, std::size_t size, std::align_val_t alignment) noexcept {
-    ::operator delete(obj, size, alignment);
+void VoObj::operator delete(void* obj, std::size_t /*size*/, std::align_val_t alignment) noexcept {
+    ::operator delete(obj, alignment);
 }
 
 VoObj::VoObj(int kind)

@@ -126,8 +126,8 @@ void VoObjSlabs::release(void* storage, std::size_t bytes) noexcept {
         ::operator delete(storage);
         return;
     }
-    auto const address = reinterpret_cast<std::uintptr_t>(storage);
-    Slab& slab = *reinterpret_cast<Slab*>(address & ~(std::uintptr_t{slabBytes} - 1));
+    auto const intoSlab = reinterpret_cast<std::uintptr_t>(storage) & (slabBytes - 1);
+    Slab& slab = *reinterpret_cast<Slab*>(static_cast<char*>(storage) - intoSlab);
     Size& size = *slab.size;
     bool const wasFull = full(slab);
     auto* const slot = static_cast<FreeSlot*>(storage);

@@ -17,9 +17,10 @@ VoRelLoc& VoRelLoc::operator=(UXTran3D const& transform) {
         general_ = std::make_unique<UXTran3D>(transform);
         return *this;
     }
+    std::size_t at = 0;
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 3; ++column) {
-            affine_[static_cast<std::size_t>(3 * row + column)] = transform(row, column);
+            affine_[at++] = transform(row, column);
         }
     }
     general_.reset();
@@ -33,9 +34,10 @@ UXTran3D VoRelLoc::transform() const noexcept {
         return *general_;
     }
     UXTran3D out;
+    std::size_t at = 0;
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 3; ++column) {
-            out(row, column) = affine_[static_cast<std::size_t>(3 * row + column)];
+            out(row, column) = affine_[at++];
         }
     }
     return out;
