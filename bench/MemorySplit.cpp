@@ -1,5 +1,6 @@
-// kawm-bench --memory-split: the heap a million model objects take, layer by layer, beside the
-// sizes of the classes each layer adds, as one JSON object.
+// kawm-bench --memory-split: the heap a million model objects take, layer by layer (and what the
+// location-updates cache keeps when each of them moves once), beside the sizes of the classes
+// each layer adds, as one JSON object.
 #include "MemorySplit.h"
 
 #include "DbDomain.h"
@@ -10,6 +11,7 @@
 #include "VoObj.h"
 #include "VoObjBinder.h"
 #include "VoObjFactory.h"
+#include "VoObjLocationUpdatesCache.h"
 
 #include <malloc.h>
 
@@ -67,20 +69,26 @@ int reportMemorySplit(std::size_t n) {
         }
     }
     long long const worlds = heapInUse();
+    // Every world object moved once: what the location-updates cache keeps of the moves.
+    for (KaObj* obj : objects) {
+        kaWmObjAspectOf(*obj)->voObj()->place(UXTran3D());
+    }
+    long long const moves = heapInUse();
+    VoObjLocationUpdatesCache::drain();
 
     auto const per = [n](long long bytes) {
         return static_cast<double>(bytes) / static_cast<double>(n);
     };
     std::printf("{\"objects\": %zu, \"heap_per_object\": %.1f, \"nodes_keys_index_ids\": %.1f, "
                 "\"names\": %.1f, \"aspects\": %.1f, "
-                "\"world_objects\": %.1f, "
+                "\"world_objects\": %.1f, \"location_updates\": %.1f, "
                 "\"sizeof_KaObj\": %zu, \"sizeof_DbNode\": %zu, \"sizeof_ApiKey\": %zu, "
                 "\"sizeof_RWClassicWString\": %zu, \"sizeof_DbAspectContainer\": %zu, "
-                "\"sizeof_KaWmObjAspect\": %zu, \"sizeof_VoObj\": %zu}\n",
+                "\"sizeof_KaWmObjAspect\": %zu, \"sizeof_VoObj\": %zu, \"sizeof_VoRelLoc\": %zu}\n",
                 n, per(worlds - start), per(nodes - start), per(names - nodes),
-                per(aspects - names), per(worlds - aspects), sizeof(KaObj), sizeof(DbNode),
-                sizeof(ApiKey), sizeof(RWClassicWString), sizeof(DbAspectContainer),
-                sizeof(KaWmObjAspect), sizeof(VoObj));
+                per(aspects - names), per(worlds - aspects), per(moves - worlds), sizeof(KaObj),
+                sizeof(DbNode), sizeof(ApiKey), sizeof(RWClassicWString), sizeof(DbAspectContainer),
+                sizeof(KaWmObjAspect), sizeof(VoObj), sizeof(VoRelLoc));
     return 0;
 }
 

@@ -1,14 +1,23 @@
 // VoObjMembership: one world object's membership of one logical collection.
 #pragma once
 
+#include "VoObjSlabs.h"
+
+#include <cstddef>
+
 class VoLogicalCollection;
 class VoObj;
 
 /// The link between a logical collection and one of its members, threaded through two lists:
 /// the collection's members, in the order they joined, and the member's own memberships. Both
 /// sides unlink it in constant time, so deleting n members one by one takes O(n). Made and
-/// deleted by VoLogicalCollection only.
+/// deleted by VoLogicalCollection only, in the world objects' slabs (VoObjSlabs).
 struct VoObjMembership {
+    static void* operator new(std::size_t size) { return VoObjSlabs::allocate(size); }
+    static void operator delete(void* link, std::size_t size) noexcept {
+        VoObjSlabs::release(link, size);
+    }
+
     VoLogicalCollection* collection;
     VoObj* member;
     /// Neighbours among the collection's members.

@@ -1,9 +1,12 @@
 // VoObjSlabs: the storage of the world objects made with new.
 #pragma once
 
+#include "VoExport.h"
+
 #include <cstddef>
 
-/// Hands out the storage of world objects (VoObj::operator new), each size of object from
+/// Hands out the storage of world objects (VoObj::operator new) and of their memberships of
+/// logical collections (VoObjMembership), each size of object from
 /// slabs of its own: blocks of the heap cut into slots of exactly that size. Objects made one
 /// after the other lie one after the other, so walks in the order of making touch memory in
 /// order, and an object costs its size and nothing more. A slab whose objects are all gone goes
@@ -12,7 +15,7 @@
 ///
 /// One set of slabs serves the process; like every change to world objects, making and
 /// deleting them is not safe beside anything else.
-class VoObjSlabs {
+class VO_EXPORT VoObjSlabs {
 public:
     VoObjSlabs() = delete;
 
