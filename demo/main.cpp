@@ -36,7 +36,7 @@ int run(int argc, char** argv) {
         ->option_text("KEY");
     std::uint64_t maxModelSize = kawm::demo::defaultMaxModelSize;
     app.add_option("--max-model-size", maxModelSize,
-                   "Refuse a model file larger than this, in bytes or with a unit: 512MiB, 8GiB "
+                   "Refuse a model file larger than this, in bytes or with a unit: 512MiB, 4GiB "
                    "(default)")
         ->transform(CLI::AsSizeValue(false))
         ->option_text("SIZE");
