@@ -1,20 +1,20 @@
 #include "ModelDescription.h"
 
 #include "JsonDocument.h"
+#include "KeyIndex.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace {
 
-using Json = nlohmann::json;
+using Element = simdjson::dom::element;
+using Type = simdjson::dom::element_type;
 
 constexpr std::string_view formatTag = "kawm-model/1";
 constexpr std::size_t maxSegments = 16;
@@ -53,13 +53,29 @@ bool holdsObjects(VoObjFactory::Builtin kind) noexcept {
 }
 
 // "a string", "an object", ... for the type of `value`.
-std::string describeType(Json const& value) {
-    std::string_view const name = value.type_name();
-    if (value.is_null()) {
-        return "null";
+char const* describeType(Element value) noexcept {
+    switch (value.type()) {
+    case Type::ARRAY:
+        return "an array";
+    case Type::OBJECT:
+        return "an object";
+    case Type::STRING:
+        return "a string";
+    case Type::INT64:
+    case Type::UINT64:
+    case Type::DOUBLE:
+        return "a number";
+    case Type::BOOL:
+        return "a boolean";
+    case Type::NULL_VALUE:
+        break;
     }
-    bool const vowel = name.front() == 'a' || name.front() == 'o';
-    return std::string(vowel ? "an " : "a ") + std::string(name);
+    return "null";
+}
+
+bool isNumber(Element value) noexcept {
+    Type const type = value.type();
+    return type == Type::INT64 || type == Type::UINT64 || type == Type::DOUBLE;
 }
 
 template <class Names>
@@ -99,16 +115,34 @@ std::string parentKey(std::string const& key) {
     return slash == std::string::npos ? std::string() : key.substr(0, slash);
 }
 
-// A value of the document with its JSON pointer.
+// A value of the document, and where it lies: the value that holds it (which outlives it) and
+// its member name or index there. Its JSON pointer is made only when an error needs it.
 struct Value {
-    Json const& json;
-    std::string pointer;
+    Element json;
+    Value const* holder = nullptr;
+    std::string_view name; // in an object
+    std::size_t index = 0; // in an array, when `name` is empty
 
-    Value member(std::string_view name) const {
-        return Value{json.find(name).value(),
-                     pointer + '/' + JsonDocument::escapePointerToken(name)};
+    std::string pointer() const {
+        if (holder == nullptr) {
+            return {};
+        }
+        return holder->pointer() + '/' +
+               (holder->json.type() == Type::OBJECT ? JsonDocument::escapePointerToken(name)
+                                                    : std::to_string(index));
     }
-    Value element(std::size_t i) const { return Value{json[i], pointer + '/' + std::to_string(i)}; }
+    bool isObject() const noexcept { return json.type() == Type::OBJECT; }
+    bool isArray() const noexcept { return json.type() == Type::ARRAY; }
+    simdjson::dom::object object() const noexcept { return json.get_object().value_unsafe(); }
+    simdjson::dom::array array() const noexcept { return json.get_array().value_unsafe(); }
+    /// The member `name` of this object, which has it.
+    Value member(std::string_view memberName) const& {
+        return Value{object().at_key(memberName).value_unsafe(), this, memberName, 0};
+    }
+    bool has(std::string_view memberName) const noexcept {
+        return object().at_key(memberName).error() == simdjson::SUCCESS;
+    }
+    std::string_view string() const noexcept { return json.get_string().value_unsafe(); }
 };
 
 std::string objectPointer(std::size_t i) {
@@ -119,24 +153,33 @@ std::string objectPointer(std::size_t i) {
 // values say together. Throws at the first fault.
 class Reader {
 public:
-    explicit Reader(JsonDocument const& document) noexcept
-        : document_(document) {}
+    Reader(JsonDocument const& document, LoadProgress const& progress) noexcept
+        : document_(document)
+        , progress_(progress) {}
 
     ModelDescription read() {
-        Value const root{document_.root(), ""};
+        Value const root{document_.root(), nullptr, {}, 0};
         expectObject(root,
                      {"format", "database", "domains", "objects", "instanceManagers", "report"},
                      {"format", "database", "objects"});
         Value const format = root.member("format");
         if (readString(format) != formatTag) {
-            fail(format, "unsupported format " + ModelError::quote(format.json.get<std::string>()) +
+            fail(format, "unsupported format " + ModelError::quote(format.string()) +
                              "; expected " + ModelError::quote(formatTag));
         }
         description_.database = readName(root.member("database"));
         if (auto const domains = optionalMember(root, "domains")) {
             forEach(*domains, [this](Value const& domain) { readDomain(domain); });
         }
-        forEach(root.member("objects"), [this](Value const& object) { readObject(object); });
+        Value const objects = root.member("objects");
+        std::uint64_t const total = objects.isArray() ? objects.array().size() : 0;
+        tell(0, total);
+        forEach(objects, [&](Value const& object) {
+            readObject(object);
+            if (description_.objects.size() % loadProgressStep == 0) {
+                tell(description_.objects.size(), total);
+            }
+        });
         if (auto const managers = optionalMember(root, "instanceManagers")) {
             forEach(*managers, [this](Value const& manager) { readInstanceManager(manager); });
         }
@@ -148,6 +191,7 @@ public:
         checkDomains();
         checkReferences();
         checkCycles();
+        tell(description_.objects.size(), description_.objects.size());
         return std::move(description_);
     }
 
@@ -158,6 +202,26 @@ private:
         NodeKind kind;
         std::size_t index;
     };
+
+    // The node of number `number` in keys_.
+    Node nodeNumbered(std::uint32_t number) const noexcept {
+        std::size_t const domains = description_.domains.size();
+        std::size_t const objects = description_.objects.size();
+        if (number < domains) {
+            return Node{NodeKind::domain, number};
+        }
+        if (number < domains + objects) {
+            return Node{NodeKind::object, number - domains};
+        }
+        return Node{NodeKind::instanceManager, number - domains - objects};
+    }
+    std::optional<Node> nodeOf(std::string_view key) const noexcept {
+        std::uint32_t const number = keys_.find(key);
+        if (number == kawm::demo::KeyIndex::none) {
+            return std::nullopt;
+        }
+        return nodeNumbered(number);
+    }
 
     // The pointer of the key of `node`.
     static std::string keyPointer(Node node) {
@@ -172,8 +236,14 @@ private:
         return "/instanceManagers/" + std::to_string(node.index) + "/key";
     }
 
+    void tell(std::uint64_t done, std::uint64_t total) const {
+        if (progress_) {
+            progress_(LoadStage::validating, done, std::max(done, total));
+        }
+    }
+
     [[noreturn]] void fail(Value const& at, std::string message) const {
-        fail(at.pointer, std::move(message));
+        fail(at.pointer(), std::move(message));
     }
     [[noreturn]] void fail(std::string const& pointer, std::string message) const {
         throw document_.errorAt(pointer, std::move(message));
@@ -190,41 +260,44 @@ private:
 
     void expectObject(Value const& value, std::initializer_list<std::string_view> allowed,
                       std::initializer_list<std::string_view> required) const {
-        expectType(value, value.json.is_object(), "an object");
-        for (auto const& [name, member] : value.json.items()) {
-            if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
+        expectType(value, value.isObject(), "an object");
+        for (auto const field : value.object()) {
+            if (std::find(allowed.begin(), allowed.end(), field.key) == allowed.end()) {
                 std::string expected;
                 for (std::string_view const candidate : allowed) {
                     expected += (expected.empty() ? "" : ", ") + std::string(candidate);
                 }
-                fail(value.member(name), "unknown member " + ModelError::quote(name) +
-                                             "; expected one of: " + expected);
+                fail(Value{field.value, &value, field.key, 0},
+                     "unknown member " + ModelError::quote(field.key) +
+                         "; expected one of: " + expected);
             }
         }
         for (std::string_view const name : required) {
-            if (!value.json.contains(name)) {
+            if (!value.has(name)) {
                 fail(value, "missing member " + ModelError::quote(name));
             }
         }
     }
 
     static std::optional<Value> optionalMember(Value const& object, std::string_view name) {
-        if (!object.json.contains(name)) {
+        if (!object.has(name)) {
             return std::nullopt;
         }
         return object.member(name);
     }
 
-    void forEach(Value const& array, std::function<void(Value const&)> const& read) const {
-        expectType(array, array.json.is_array(), "an array");
-        for (std::size_t i = 0; i < array.json.size(); ++i) {
-            read(array.element(i));
+    template <class Read>
+    void forEach(Value const& array, Read const& read) const {
+        expectType(array, array.isArray(), "an array");
+        std::size_t i = 0;
+        for (Element const entry : array.array()) {
+            read(Value{entry, &array, {}, i++});
         }
     }
 
     std::string readString(Value const& value) const {
-        expectType(value, value.json.is_string(), "a string");
-        return value.json.get<std::string>();
+        expectType(value, value.json.type() == Type::STRING, "a string");
+        return std::string(value.string());
     }
 
     std::string readKey(Value const& value) const {
@@ -252,8 +325,8 @@ private:
     }
 
     double readNumber(Value const& value, double limit) const {
-        expectType(value, value.json.is_number(), "a number");
-        double const number = value.json.get<double>();
+        expectType(value, isNumber(value.json), "a number");
+        double const number = value.json.get_double().value_unsafe();
         if (!(std::abs(number) <= limit)) {
             fail(value, "the number lies outside [-" + std::to_string(static_cast<long>(limit)) +
                             ", " + std::to_string(static_cast<long>(limit)) + "]");
@@ -262,11 +335,13 @@ private:
     }
 
     Placement::Vector readVector(Value const& value) const {
-        expectType(value, value.json.is_array() && value.json.size() == 3,
+        expectType(value, value.isArray() && value.array().size() == 3,
                    "an array of three numbers");
         Placement::Vector vector{};
-        for (std::size_t i = 0; i < 3; ++i) {
-            vector[i] = readNumber(value.element(i), maxCoordinate);
+        std::size_t i = 0;
+        for (Element const entry : value.array()) {
+            vector[i] = readNumber(Value{entry, &value, {}, i}, maxCoordinate);
+            ++i;
         }
         return vector;
     }
@@ -393,17 +468,17 @@ private:
     // \name Consistency
     // @{
     void addNode(std::string const& key, NodeKind kind, std::size_t index) {
-        auto const [found, added] = nodes_.try_emplace(key, Node{kind, index});
-        if (!added) {
+        if (std::uint32_t const first = keys_.add(key); first != kawm::demo::KeyIndex::none) {
             fail(keyPointer(Node{kind, index}), "duplicate key " + ModelError::quote(key) +
                                                     ", given first at " +
-                                                    keyPointer(found->second));
+                                                    keyPointer(nodeNumbered(first)));
         }
     }
 
     void indexKeys() {
         auto const& d = description_;
-        nodes_.reserve(d.domains.size() + d.objects.size() + d.instanceManagers.size());
+        keys_ =
+            kawm::demo::KeyIndex(d.domains.size() + d.objects.size() + d.instanceManagers.size());
         for (std::size_t i = 0; i < d.domains.size(); ++i) {
             addNode(d.domains[i].key, NodeKind::domain, i);
         }
@@ -446,18 +521,18 @@ private:
         if (parent.empty()) {
             return;
         }
-        auto const found = nodes_.find(parent);
-        if (found != nodes_.end() && found->second.kind == NodeKind::domain) {
+        auto const found = nodeOf(parent);
+        if (found && found->kind == NodeKind::domain) {
             return;
         }
-        std::string const pointer = keyPointer(nodes_.at(key));
-        if (found == nodes_.end()) {
+        std::string const pointer = keyPointer(*nodeOf(key));
+        if (!found) {
             fail(pointer, ModelError::quote(key) + " lies in domain " + ModelError::quote(parent) +
                               ", which /domains does not declare");
         }
-        if (found->second.kind != NodeKind::domain) {
+        if (found->kind != NodeKind::domain) {
             fail(pointer, ModelError::quote(key) + " lies under " + ModelError::quote(parent) +
-                              ", which is " + nodeKindName(found->second.kind) + ", not a domain");
+                              ", which is " + nodeKindName(found->kind) + ", not a domain");
         }
     }
 
@@ -465,9 +540,9 @@ private:
     // what makes one, called only on failure.
     template <class Pointer>
     std::size_t objectAt(std::string const& key, Pointer const& pointer) const {
-        auto const found = nodes_.find(key);
-        if (found != nodes_.end() && found->second.kind == NodeKind::object) {
-            return found->second.index;
+        auto const found = nodeOf(key);
+        if (found && found->kind == NodeKind::object) {
+            return found->index;
         }
         if constexpr (std::is_invocable_v<Pointer const&>) {
             failNoObject(key, pointer());
@@ -476,13 +551,13 @@ private:
         }
     }
     [[noreturn]] void failNoObject(std::string const& key, std::string const& pointer) const {
-        auto const found = nodes_.find(key);
-        if (found == nodes_.end()) {
+        auto const found = nodeOf(key);
+        if (!found) {
             fail(pointer, "no object " + ModelError::quote(key) + " in the model");
         }
-        if (found->second.kind != NodeKind::object) {
-            fail(pointer, ModelError::quote(key) + " is " + nodeKindName(found->second.kind) +
-                              ", not an object");
+        if (found->kind != NodeKind::object) {
+            fail(pointer,
+                 ModelError::quote(key) + " is " + nodeKindName(found->kind) + ", not an object");
         }
         fail(pointer, "the key names no object");
     }
@@ -505,10 +580,8 @@ private:
 
     void checkReferences() {
         auto const& d = description_;
-        holder_.assign(d.objects.size(), none);
-        attachedTo_.assign(d.objects.size(), none);
         for (std::size_t i = 0; i < d.objects.size(); ++i) {
-            ModelDescription::Object const& object = d.objects[i];
+            ModelDescription::Object& object = description_.objects[i];
             if (!object.in.empty()) {
                 auto const at = [i] { return objectPointer(i) + "/in"; };
                 std::size_t const holder = objectAt(object.in, at);
@@ -518,11 +591,11 @@ private:
                                    ModelDescription::kindName(kind) +
                                    "; only a collection, scope or component holds objects");
                 }
-                holder_[i] = holder;
+                object.inIndex = holder;
             }
             if (object.attachment) {
-                attachedTo_[i] = objectAt(object.attachment->to,
-                                          [i] { return objectPointer(i) + "/attach/to"; });
+                object.attachIndex = objectAt(object.attachment->to,
+                                              [i] { return objectPointer(i) + "/attach/to"; });
             }
             if (!object.members.empty()) {
                 checkDistinct(object.members, objectPointer(i) + "/members", object.key);
@@ -554,7 +627,8 @@ private:
     // The links of object `i` that the world-object library keeps free of cycles: 0 its
     // attachment parent, 1 its holding collection; `none` where it has none.
     std::size_t link(std::size_t i, int which) const noexcept {
-        return which == 0 ? attachedTo_[i] : holder_[i];
+        auto const& object = description_.objects[i];
+        return which == 0 ? object.attachIndex : object.inIndex;
     }
     static std::string linkPointer(std::size_t i, int which) {
         return objectPointer(i) + (which == 0 ? "/attach/to" : "/in");
@@ -631,19 +705,19 @@ private:
     }
     // @}
 
-    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    static constexpr std::size_t none = ModelDescription::none;
 
     JsonDocument const& document_;
+    LoadProgress const& progress_;
     ModelDescription description_;
-    std::unordered_map<std::string_view, Node> nodes_;
-    std::vector<std::size_t> holder_;
-    std::vector<std::size_t> attachedTo_;
+    kawm::demo::KeyIndex keys_; ///< domains, then objects, then instance managers
 };
 
 } // namespace
 
-ModelDescription ModelDescription::fromJson(JsonDocument const& document) {
-    return Reader(document).read();
+ModelDescription ModelDescription::fromJson(JsonDocument const& document,
+                                            LoadProgress const& progress) {
+    return Reader(document, progress).read();
 }
 
 char const* ModelDescription::kindName(VoObjFactory::Builtin kind) noexcept {

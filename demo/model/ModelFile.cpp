@@ -1,5 +1,7 @@
 #include "ModelFile.h"
 
+#include "JsonDocument.h"
+
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -60,7 +62,7 @@ std::variant<std::string, ModelError> readModelFile(std::string const& path,
             return tooLarge();
         }
         // Room for the parser to read a little beyond the end.
-        bytes.reserve(static_cast<std::size_t>(status.st_size) + 64);
+        bytes.reserve(static_cast<std::size_t>(status.st_size) + JsonDocument::padding);
     }
     std::array<char, std::size_t{1} << 16U> buffer{};
     while (true) {

@@ -47,10 +47,11 @@ std::vector<KaObj const*> modelObjects(Sequence const& q, std::vector<int> const
     return objects;
 }
 
-template <class Obj>
-std::vector<int> serials(RWClassicTValOrderedVector<Obj*> const& list) {
+// The serials of the world objects of `list`, in its order: a list of pointers or a view.
+template <class List>
+std::vector<int> serials(List const& list) {
     std::vector<int> out;
-    for (Obj* const obj : list) {
+    for (auto* const obj : list) {
         out.push_back(serialOf(obj));
     }
     return out;

@@ -8,7 +8,14 @@ ApiNodeTable& ApiNodeTable::the() {
     return *table;
 }
 
-ApiId ApiNodeTable::enroll(DbNode* node, ApiKey const* key) {
+ApiId ApiNodeTable::enroll(DbNode* node, ApiKey const* key, std::uint32_t tag) {
+    std::ptrdiff_t const offset =
+        reinterpret_cast<char const*>(key) - reinterpret_cast<char const*>(node);
+    if (keyOffset_ == noOffset) {
+        keyOffset_ = offset;
+    } else if (offset != keyOffset_) {
+        throw std::logic_error("ApiNodeTable::enroll: a node holds its key elsewhere");
+    }
     std::uint32_t slot = freeHead_;
     if (slot == noSlot) {
         if (slots_.size() >= noSlot) {
@@ -19,10 +26,10 @@ ApiId ApiNodeTable::enroll(DbNode* node, ApiKey const* key) {
     }
     Slot& entry = slots_[slot];
     if (slot == freeHead_) {
-        freeHead_ = entry.nextFree;
+        freeHead_ = entry.link;
     }
     entry.node = node;
-    entry.key = key;
+    entry.link = tag;
     ++entry.generation;
     ++enrolled_;
     return {slot, entry.generation};
@@ -36,12 +43,11 @@ void ApiNodeTable::withdraw(ApiId id) noexcept {
     --enrolled_;
     Slot& slot = slots_[id.slot_];
     slot.node = nullptr;
-    slot.key = nullptr;
     // A slot whose generations are used up is retired, so that no identifier ever comes back.
     if (slot.generation == UINT32_MAX) {
         return;
     }
-    slot.nextFree = freeHead_;
+    slot.link = freeHead_;
     freeHead_ = id.slot_;
 }
 
@@ -52,13 +58,8 @@ DbNode* ApiNodeTable::node(ApiId id) const noexcept {
 
 ApiKey const* ApiNodeTable::key(ApiId id) const noexcept {
     Slot const* const entry = live(id);
-    return entry == nullptr ? nullptr : entry->key;
-}
-
-ApiNodeTable::Slot const* ApiNodeTable::live(ApiId id) const noexcept {
-    if (id.generation_ == 0 || id.slot_ >= slots_.size()) {
+    if (entry == nullptr) {
         return nullptr;
     }
-    Slot const& slot = slots_[id.slot_];
-    return slot.node != nullptr && slot.generation == id.generation_ ? &slot : nullptr;
+    return reinterpret_cast<ApiKey const*>(reinterpret_cast<char const*>(entry->node) + keyOffset_);
 }

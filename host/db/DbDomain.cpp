@@ -185,8 +185,8 @@ void DbDomain::unindex(std::size_t bucket) noexcept {
         std::size_t const home = buckets_[next].hash & bucketMask_;
         // The entry at `next` may move into the hole unless its home lies after the hole, up to
         // `next`, cyclically.
-        bool const staysPut = hole <= next ? hole < home && home <= next
-                                           : hole < home || home <= next;
+        bool const staysPut =
+            hole <= next ? hole < home && home <= next : hole < home || home <= next;
         if (!staysPut) {
             buckets_[hole] = buckets_[next];
             hole = next;

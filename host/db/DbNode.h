@@ -6,7 +6,9 @@
 #include "DbExport.h"
 #include "RWClassicWString.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 class DbDomain;
 
@@ -31,6 +33,16 @@ public:
     /// managers and objects marked excluded.
     virtual bool isExcluded() const = 0;
 
+    /// \name Allocation
+    /// Nodes made with new come from the identifier library's block pool (ApiBlockPool): a
+    /// node costs its size and no heap header, and nodes made in order lie in order.
+    /// @{
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* node, std::size_t size) noexcept;
+    static void operator delete(void* node, std::size_t size, std::align_val_t alignment) noexcept;
+    /// @}
+
     /// The node's kind: the database class it belongs to.
     enum class Kind : std::uint8_t { domain, object, instanceManager };
     Kind kind() const noexcept { return kind_; }
@@ -53,9 +65,13 @@ protected:
 
 private:
     friend class DbDomain;
+    friend class DbObj;
 
     ApiId id_;
     /// The node's position among its domain's nodes, kept by the domain.
     std::uint32_t position_ = 0;
     Kind kind_;
+    /// A database object's mark for walks to pass it over (DbObj::setExcluded); held here, in
+    /// what would be padding.
+    bool excludedMark_ = false;
 };

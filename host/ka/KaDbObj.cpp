@@ -3,6 +3,7 @@
 #include "ApiNodeTable.h"
 
 DbObj* dbObj(ApiId const& id) noexcept {
-    DbNode* const node = ApiNodeTable::the().node(id);
-    return node != nullptr && node->isDbObj() ? static_cast<DbObj*>(node) : nullptr;
+    // The table keeps each node's kind, so only the identifier's slot is read.
+    return static_cast<DbObj*>(
+        ApiNodeTable::the().node(id, static_cast<std::uint32_t>(DbNode::Kind::object)));
 }

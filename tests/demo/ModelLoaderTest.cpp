@@ -12,6 +12,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(JsonDocument, FindsTheLineOnWhichEachValueBegins) {
                              "        2, 3] }\n"
                              "  ]\n"
                              "}\n";
-    JsonDocument const document(text, "t.json");
+    JsonDocument const document(text, false, "t.json");
     EXPECT_EQ(document.lineOf(""), 1U);
     EXPECT_EQ(document.lineOf("/objects"), 2U);
     EXPECT_EQ(document.lineOf("/objects/0"), 3U);
@@ -98,6 +99,45 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{model(scope +
                     R"(, {"key": "a", "kind": "part", "attach": {"to": "s", "type": "glued"}})"),
               "/objects/1/attach/type", "unknown attachment type \"glued\""}));
+
+// The text as a whole is read before any value is judged: a syntax error or a repeated member
+// anywhere comes before a fault of any value.
+INSTANTIATE_TEST_SUITE_P(
+    Text, ModelFault,
+    testing::Values(
+        Fault{model(R"({"key": "a", "kind": "pipe"}, {"key": "b", "kind": "part",})"), "",
+              "syntax error while parsing object key"},
+        Fault{model(R"({"key": "a", "kind": "pipe"}, {"key": "b", "kind": "part"})",
+                    R"("report": {"keyHandle": {"from": "a", "to": "b", "from": "b"}}, )"),
+              "/report/keyHandle/from", "member \"from\" is given twice"},
+        Fault{model(R"({"key": "a", "kind": "part", "m1": 1, "m2": 2, "m3": 3, "m4": 4, "m5": 5,
+              "m6": 6, "m7": 7, "m8": 8, "m9": 9, "m10": 10, "m11": 11, "m9": 12})"),
+              "/objects/0/m9", "member \"m9\" is given twice"},
+        Fault{model(R"({"key": "a", "kind": "part", "location": {"position": [1e400, 0, 0]}})"), "",
+              "number overflow"},
+        Fault{model(R"({"key": "a", "kind": "part", "location": {"position": [0, 0,
+              -99999999999999999999]}})"),
+              "/objects/0/location/position/2",
+              "the integer \"-99999999999999999999\" lies "
+              "beyond 64 bits"}));
+
+// Nesting is bounded, so that no text exhausts the stack: 32 levels are read, 33 are not.
+TEST(ModelFault, NestingDeeperThanTheLimitIsRefused) {
+    auto const nested = [](std::size_t levels) {
+        std::size_t const arrays = levels - 1; // inside the document's object
+        return R"({"format": "kawm-model/1", "database": "p", "objects": )" +
+               std::string(arrays, '[') + std::string(arrays, ']') + "}";
+    };
+    ModelError const within = errorOf(nested(JsonDocument::maxDepth));
+    EXPECT_EQ(within.message(), "expected an object, found an array");
+    ModelError const beyond = errorOf(nested(JsonDocument::maxDepth + 1));
+    EXPECT_EQ(beyond.message(), "arrays and objects are nested deeper than 32 levels");
+    std::string pointer = "/objects";
+    for (std::size_t level = 3; level <= JsonDocument::maxDepth + 1; ++level) {
+        pointer += "/0";
+    }
+    EXPECT_EQ(beyond.pointer(), pointer);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ModelFault,
@@ -212,6 +252,31 @@ TEST(ModelError, PrintableCutsAtACharacterWithAnEllipsis) {
     EXPECT_EQ(ModelError::printable("\xe2\x82", 10), "\\xe2\\x82");
     EXPECT_EQ(ModelError::printable("\xed\xa0\x80 \xc0\xaf \u20ac", 40),
               "\\xed\\xa0\\x80 \\xc0\\xaf \u20ac");
+}
+
+TEST(ModelLoad, TellsEachStageAsItBeginsAndEndsInOrder) {
+    std::string const text = model(R"({"key": "s", "kind": "scope"}, {"key": "a", "kind": "part",
+        "in": "s"}, {"key": "b", "kind": "part", "attach": {"to": "a"}})");
+    struct Told {
+        LoadStage stage;
+        std::uint64_t done;
+        std::uint64_t total;
+        bool operator==(Told const&) const = default;
+    };
+    std::vector<Told> told;
+    auto const loaded =
+        loadModel(text, "t.json", [&](LoadStage stage, std::uint64_t done, std::uint64_t total) {
+            told.push_back(Told{stage, done, total});
+        });
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Model>>(loaded))
+        << std::get<ModelError>(loaded).what();
+    std::uint64_t const bytes = text.size();
+    EXPECT_EQ(told, (std::vector<Told>{{LoadStage::parsing, 0, bytes},
+                                       {LoadStage::parsing, bytes, bytes},
+                                       {LoadStage::validating, 0, 3},
+                                       {LoadStage::validating, 3, 3},
+                                       {LoadStage::building, 0, 3},
+                                       {LoadStage::building, 3, 3}}));
 }
 
 UXTran3D absoluteOf(KaObj& obj) {

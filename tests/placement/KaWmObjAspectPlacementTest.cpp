@@ -3,15 +3,20 @@
 #include "Near.h"
 #include "TestModel.h"
 #include "VoObjBinder.h"
+#include "VoObjLocationUpdatesCache.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <numbers>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
+
+using kawm_test::TestModel;
 
 constexpr double pi = std::numbers::pi;
 
@@ -261,6 +266,27 @@ TEST(FarPlacement, DerivedRelativeLocationsAreAcceptedByCreation) {
         accepted += VoObjBinder::create(TestModel::aspectOf(again), data) ? 1 : 0;
     }
     EXPECT_EQ(accepted, 100);
+}
+
+// Once the host has started the libraries, the cache collects the library's moves until they
+// are taken or drained.
+TEST(LocationUpdates, AreCollectedUntilTakenOrDrained) {
+    TestModel model; // starts the libraries
+    std::vector<VoObj> objects(3);
+    for (VoObj& obj : objects) {
+        obj.place(UXTran3D::translation(1, 2, 3));
+    }
+    objects[0].attachTo(&objects[1], AttachmentType::fixed);
+    std::vector<VoObj*> moved = VoObjLocationUpdatesCache::takeUpdates();
+    std::sort(moved.begin(), moved.end());
+    EXPECT_EQ(moved, (std::vector<VoObj*>{&objects[0], &objects[1], &objects[2]}));
+    EXPECT_TRUE(VoObjLocationUpdatesCache::takeUpdates().empty());
+
+    objects[2].place(UXTran3D());
+    VoObjLocationUpdatesCache::drain();
+    EXPECT_TRUE(VoObjLocationUpdatesCache::takeUpdates().empty());
+    objects[1].place(UXTran3D());
+    EXPECT_EQ(VoObjLocationUpdatesCache::takeUpdates(), std::vector<VoObj*>{&objects[1]});
 }
 
 } // namespace
