@@ -110,9 +110,9 @@ bool validKey(std::string_view key) noexcept {
 }
 
 // The key of the domain that holds `key`: all but its last segment; empty for the root domain.
-std::string parentKey(std::string const& key) {
+std::string_view parentKey(std::string_view key) noexcept {
     auto const slash = key.rfind('/');
-    return slash == std::string::npos ? std::string() : key.substr(0, slash);
+    return slash == std::string_view::npos ? std::string_view() : key.substr(0, slash);
 }
 
 // A value of the document, and where it lies: the value that holds it (which outlives it) and
@@ -517,7 +517,7 @@ private:
     }
 
     void checkDomainOf(std::string const& key) const {
-        std::string const parent = parentKey(key);
+        std::string_view const parent = parentKey(key);
         if (parent.empty()) {
             return;
         }
