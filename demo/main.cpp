@@ -3,6 +3,7 @@
 #include "KaWmInit.h"
 #include "ModelLoader.h"
 #include "ModuleReport.h"
+#include "Picture.h"
 #include "TextReport.h"
 
 #include <CLI/CLI.hpp>
@@ -67,10 +68,14 @@ int run(int argc, char** argv) {
     std::string objectKey;
     app.add_option("--model", modelFile, "The model file to report on (docs/model-format.md)")
         ->option_text("FILE");
-    app.add_option("--format", format, "The report as text, for a person, or as JSON")
-        ->check(CLI::IsMember({"text", "json"}))
-        ->option_text("text|json");
-    app.add_option("--object", objectKey, "Report on the object with this database key only")
+    app.add_option("--format", format,
+                   "The report as text, for a person, or as JSON; or the model drawn: svg, a "
+                   "plan and an elevation, or dot, its structure for Graphviz")
+        ->check(CLI::IsMember({"text", "json", "svg", "dot"}))
+        ->option_text("text|json|svg|dot");
+    app.add_option("--object", objectKey,
+                   "Report on the object with this database key only; a picture highlights it, "
+                   "its attachment ancestors and its descendants")
         ->option_text("KEY");
     app.set_version_flag("--version", std::string("kawm-demo ") + KAWM_DEMO_VERSION);
     app.failure_message([](CLI::App const*, CLI::Error const& error) {
@@ -107,13 +112,16 @@ int run(int argc, char** argv) {
 
     ModuleReport::Json report{{"program", "kawm-demo"}, {"version", KAWM_DEMO_VERSION}};
     std::string output;
-    if (app.count("--object") > 0) {
-        KaObj* const obj = ModuleReport::findObject(model, objectKey);
-        if (obj == nullptr) {
-            std::cerr << "kawm-demo: --object: no model object " << ModelError::quote(objectKey)
-                      << " in " << fileName << '\n';
-            return badInput;
-        }
+    KaObj* const obj =
+        app.count("--object") > 0 ? ModuleReport::findObject(model, objectKey) : nullptr;
+    if (app.count("--object") > 0 && obj == nullptr) {
+        std::cerr << "kawm-demo: --object: no model object " << ModelError::quote(objectKey)
+                  << " in " << fileName << '\n';
+        return badInput;
+    }
+    if (kawm::demo::Picture::isFormat(format)) {
+        output = kawm::demo::Picture::draw(model, format, obj);
+    } else if (obj != nullptr) {
         report.update(ModuleReport::object(model, *obj));
         output = format == "json" ? report.dump(2) + '\n' : TextReport::object(report);
     } else {

@@ -206,7 +206,7 @@ Json recreationState(KaObj& obj) {
     return state;
 }
 
-Json recreation(Model& model) {
+Json recreate(Model& model) {
     auto const& request = model.description().recreation;
     if (!request) {
         return nullptr;
@@ -328,7 +328,7 @@ Json ModuleReport::full(Json startup, Model& model) {
          {{"objects", std::move(structures)},
           {"domainScopes", std::move(domainScopes)},
           {"instanceManagers", std::move(managers)}}}};
-    report["recreation"] = recreation(model);
+    report["recreation"] = recreate(model);
     Json handles = Json::array();
     if (auto const& request = model.description().keyHandle) {
         KaObj* const from = model.find(request->from);
@@ -341,6 +341,10 @@ Json ModuleReport::full(Json startup, Model& model) {
     }
     report["keyHandles"] = std::move(handles);
     return report;
+}
+
+Json ModuleReport::recreation(Model& model) {
+    return recreate(model);
 }
 
 Json ModuleReport::object(Model& model, KaObj& obj) {

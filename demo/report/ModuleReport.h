@@ -29,6 +29,10 @@ public:
     /// re-creation changes the model; it is asked last but for the key handles.
     static Json full(Json startup, Model& model);
 
+    /// The re-creation that the model's report choices name, made, with the object's links
+    /// and placement before and after; null when they name none. It changes the model.
+    static Json recreation(Model& model);
+
     /// The report of one object: its entry in the tree, its placement with its frame, and its
     /// structure.
     static Json object(Model& model, KaObj& obj);

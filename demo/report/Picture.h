@@ -1,0 +1,28 @@
+// Picture: kawm-demo's pictures of a model, drawn from what the module answers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class KaObj;
+class Model;
+
+namespace kawm::demo {
+
+/// The pictures that kawm-demo draws of a model: "svg", a plan and an elevation (SvgPicture),
+/// and "dot", the structure for Graphviz (DotGraph). Both show the model as the module answers
+/// after the re-creation that the model's report choices name, which is made first.
+class Picture {
+public:
+    Picture() = delete;
+
+    /// True for "svg" and "dot".
+    [[nodiscard]] static bool isFormat(std::string_view format);
+
+    /// The picture of `model` in `format`, about `focus` when it is not null. Changes the model
+    /// by the re-creation it names.
+    [[nodiscard]] static std::string draw(Model& model, std::string_view format,
+                                          KaObj const* focus);
+};
+
+} // namespace kawm::demo

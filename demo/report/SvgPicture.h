@@ -1,0 +1,33 @@
+// SvgPicture: a scene drawn as a plan and an elevation, one SVG 1.1 document.
+#pragma once
+
+#include "Scene.h"
+
+#include <cstddef>
+#include <string>
+
+namespace kawm::demo {
+
+/// Draws a scene as one self-contained SVG 1.1 document: a plan (x–y, looking down) and an
+/// elevation (x–z, looking along +y) at one scale, with coordinate grids, a scale bar and a
+/// legend. Each placed object stands at its absolute position, its glyph telling its kind and
+/// three short lines its local x, y and z axes; attachments run from child to parent, styled by
+/// type; the entities of each scope lie in a light rounded rectangle; labels (the key's last
+/// segment) are left out where they would overlap. The full key is each object's `<title>`.
+/// With a focus, it, its attachment ancestors and its descendants are highlighted and the rest
+/// dimmed. Beyond `detailLimit` objects, every object is a dot of its kind's colour, without
+/// axes, labels, attachments or scopes, so that the size stays a few dozen bytes per object.
+/// The same scene gives the same bytes.
+class SvgPicture {
+public:
+    /// The most objects drawn in full.
+    static constexpr std::size_t detailLimit = 3000;
+
+    SvgPicture() = delete;
+
+    /// The document; `recreated`, when not empty, is the key of the object that the model's
+    /// re-creation moved before the scene was taken.
+    [[nodiscard]] static std::string draw(Scene const& scene, std::string const& recreated);
+};
+
+} // namespace kawm::demo
