@@ -104,8 +104,8 @@ public:
                 }
                 out += indent + "subgraph " + quoted("cluster_" + std::to_string(sub)) + " {\n" +
                        indent + "  label=" + quoted(label) +
-                       "; style=\"rounded\"; color=\"#8a8a8a\";\n" + domain(sub, indent + "  ") +
-                       indent + "}\n";
+                       "; labelloc=\"t\"; style=\"rounded\"; color=\"#8a8a8a\";\n" +
+                       domain(sub, indent + "  ") + indent + "}\n";
             }
         }
         return out;

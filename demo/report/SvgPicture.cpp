@@ -348,20 +348,35 @@ std::string ViewDrawing::frame() const {
     return out;
 }
 
+// The round values, `step` apart, from `low` to `high`; none where the values are too far out
+// for a double to tell them apart.
+std::vector<double> gridValues(double low, double high, double step) {
+    double const first = std::ceil(low / step);
+    double const last = std::floor(high / step);
+    std::vector<double> values;
+    if (std::abs(first) > 1e12 || std::abs(last) > 1e12) {
+        return values;
+    }
+    for (double k = first; k <= last && values.size() < 100; ++k) {
+        values.push_back(k * step);
+    }
+    return values;
+}
+
 // Grid lines at a round spacing, with their coordinates under and left of the frame.
 std::string ViewDrawing::grid() const {
     View const& v = view_;
     double const step = niceAtLeast(gridSpacing / v.scale);
     std::string out;
-    for (double k = std::ceil(v.worldLeft() / step); k * step <= v.worldRight(); ++k) {
-        double const px = v.x + (k * step - v.worldLeft()) * v.scale;
+    for (double const value : gridValues(v.worldLeft(), v.worldRight(), step)) {
+        double const px = v.x + (value - v.worldLeft()) * v.scale;
         out += line({px, v.y}, {px, v.y + v.height}, "grid");
-        out += text({px, v.y + v.height + 12}, "tick", PictureText::coordinate(k * step), "middle");
+        out += text({px, v.y + v.height + 12}, "tick", PictureText::coordinate(value), "middle");
     }
-    for (double k = std::ceil(v.worldBottom() / step); k * step <= v.worldTop(); ++k) {
-        double const py = v.y + (v.worldTop() - k * step) * v.scale;
+    for (double const value : gridValues(v.worldBottom(), v.worldTop(), step)) {
+        double const py = v.y + (v.worldTop() - value) * v.scale;
         out += line({v.x, py}, {v.x + v.width, py}, "grid");
-        out += text({v.x - 4, py + 3}, "tick", PictureText::coordinate(k * step), "end");
+        out += text({v.x - 4, py + 3}, "tick", PictureText::coordinate(value), "end");
     }
     return out;
 }
@@ -676,7 +691,7 @@ std::string SvgPicture::draw(Scene const& scene, std::string const& recreated) {
             out += drawing.scopeAreas();
             out += drawing.attachments();
             out += drawing.objects();
-            out += drawing.labels();
+            out += "<g class=\"labels\">\n" + drawing.labels() + "</g>\n";
         } else {
             out += drawing.dots();
         }

@@ -51,9 +51,9 @@ private:
 
 } // namespace
 
-DemoProcess DemoProcess::run(std::vector<std::string> const& arguments) {
-    std::vector<std::string> strings{KAWM_DEMO_PROGRAM};
-    strings.insert(strings.end(), arguments.begin(), arguments.end());
+namespace {
+
+DemoProcess spawn(std::vector<std::string> strings, bool searchPath) {
     std::vector<char*> argv;
     argv.reserve(strings.size() + 1);
     for (std::string& s : strings) {
@@ -69,7 +69,9 @@ DemoProcess DemoProcess::run(std::vector<std::string> const& arguments) {
     posix_spawn_file_actions_adddup2(&actions, out.fd(), 1);
     posix_spawn_file_actions_adddup2(&actions, err.fd(), 2);
     pid_t pid = 0;
-    int const spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int const spawned = searchPath
+                            ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
+                            : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         throw std::runtime_error("DemoProcess: cannot start " + strings[0]);
@@ -86,4 +88,16 @@ DemoProcess DemoProcess::run(std::vector<std::string> const& arguments) {
     process.out = out.contents();
     process.err = err.contents();
     return process;
+}
+
+} // namespace
+
+DemoProcess DemoProcess::run(std::vector<std::string> const& arguments) {
+    std::vector<std::string> strings{KAWM_DEMO_PROGRAM};
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
+    return spawn(std::move(strings), false);
+}
+
+DemoProcess DemoProcess::runTool(std::vector<std::string> const& command) {
+    return spawn(command, true);
 }
