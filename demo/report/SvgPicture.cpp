@@ -246,7 +246,7 @@ text{font-family:sans-serif;font-size:11px;fill:#222}
 .d5{stroke:#9a5200}
 .dhl{stroke:#d62728;stroke-width:6}
 ]]></style>
-<defs><marker id="arrow" viewBox="0 0 8 8" refX="8" refY="4" markerWidth="7" markerHeight="7" orient="auto"><path d="M0 0L8 4L0 8z" fill="#555"/></marker></defs>
+<defs><marker id="arrow" viewBox="0 0 8 8" refX="8" refY="4" markerUnits="userSpaceOnUse" markerWidth="8" markerHeight="8" orient="auto"><path d="M0 0L8 4L0 8z" fill="#555"/></marker></defs>
 )";
 
 std::size_t kindIndex(Kind kind) {
@@ -462,6 +462,8 @@ std::string ViewDrawing::object(std::size_t i) const {
     for (std::size_t axis = 0; axis < 3; ++axis) {
         Point const a = view_.axis(obj, axis);
         if (std::hypot(a.x, a.y) >= 1) {
+            occupancy_.mark(p.x + std::min(a.x, 0.0), p.y + std::min(a.y, 0.0),
+                            p.x + std::max(a.x, 0.0), p.y + std::max(a.y, 0.0));
             out += std::string("<path class=\"") + axisClasses[axis] + "\" d=\"M0 0L" +
                    PictureText::pixels(a.x) + ' ' + PictureText::pixels(a.y) + "\"/>";
         }
@@ -606,7 +608,10 @@ std::pair<std::string, double> legend(Point at, Scene const& scene, bool detaile
         at.y += 26;
     }
     if (scene.focus != Scene::none) {
-        out += legendRow(at, "<circle class=\"halo\" r=\"10\"/>", "highlighted");
+        out += legendRow(at,
+                         detailed ? "<circle class=\"halo\" r=\"10\"/>"
+                                  : "<path class=\"dots dhl\" d=\"M0 0h0\"/>",
+                         "highlighted");
         at.y += 19;
     }
     return {out, at.y};
