@@ -23,9 +23,10 @@ constexpr double gap = 56; // between the views
 constexpr double left = 56;
 constexpr double top = 64;
 constexpr double legendWidth = 250;
-constexpr double footer = 64;
 constexpr double axisLength = 16;
-constexpr double gridSpacing = 64; // the least distance between grid lines
+constexpr double gridSpacing = 64;     // the least distance between grid lines
+constexpr double leastViewWidth = 260; // room for the view's title
+constexpr double characterWidth = 6.2; // of the 11-pixel font, about
 // @}
 
 struct Point {
@@ -73,11 +74,12 @@ struct View {
     double y = 0;
     double width = 0;
     double height = 0;
+    double inset = 0; // left of the objects' span in a frame wider than that span
     double scale = 1;
     Bounds const* bounds = nullptr;
 
     Point at(Object const& obj) const {
-        return {x + pad + (obj.location[0][3] - bounds->low[0]) * scale,
+        return {x + inset + pad + (obj.location[0][3] - bounds->low[0]) * scale,
                 y + pad + (bounds->high[vertical] - obj.location[vertical][3]) * scale};
     }
 
@@ -93,8 +95,8 @@ struct View {
     }
 
     // The world coordinates of the frame's sides.
-    double worldLeft() const { return bounds->low[0] - pad / scale; }
-    double worldRight() const { return bounds->low[0] + (width - pad) / scale; }
+    double worldLeft() const { return bounds->low[0] - (inset + pad) / scale; }
+    double worldRight() const { return worldLeft() + width / scale; }
     double worldBottom() const { return bounds->high[vertical] - (height - pad) / scale; }
     double worldTop() const { return bounds->high[vertical] + pad / scale; }
 };
@@ -107,6 +109,10 @@ struct Layout {
     View elevation{"Elevation (x–z), looking along +y", "z", 2};
     double width = 0;
     double height = 0;
+
+    // The views point at the bounds: a layout stays where it is made.
+    Layout(Layout const&) = delete;
+    Layout& operator=(Layout const&) = delete;
 
     explicit Layout(Scene const& scene)
         : bounds(scene) {
@@ -121,7 +127,8 @@ struct Layout {
         for (View* view : {&plan, &elevation}) {
             view->bounds = &bounds;
             view->scale = scale;
-            view->width = dx * scale + 2 * pad;
+            view->width = std::max(dx * scale + 2 * pad, leastViewWidth);
+            view->inset = (view->width - (dx * scale + 2 * pad)) / 2;
             view->height = bounds.size(view->vertical) * scale + 2 * pad;
             view->x = left;
             view->y = top;
@@ -342,7 +349,7 @@ std::string ViewDrawing::frame() const {
            PictureText::pixels(v.y) + "\" width=\"" + PictureText::pixels(v.width) +
            "\" height=\"" + PictureText::pixels(v.height) + "\"/>\n";
     out += grid();
-    out += text({v.x + v.width, v.y + v.height + 26}, "axisname", "x →", "end");
+    out += text({v.x + v.width + 6, v.y + v.height + 4}, "axisname", "x →");
     out += text({v.x - 6, v.y - 8}, "axisname", std::string(v.verticalName) + " ↑", "end");
     occupancy_.mark(v.x - left, v.y - 24, v.x + v.width, v.y - 1);
     return out;
@@ -511,7 +518,7 @@ std::string ViewDrawing::labels() const {
             continue;
         }
         std::string const label = Scene::leaf(obj.key);
-        double const width = 6.2 * static_cast<double>(PictureText::characters(label));
+        double const width = characterWidth * static_cast<double>(PictureText::characters(label));
         Point const p = view_.at(obj);
         for (auto const [dx, dy] :
              std::array<Point, 4>{{{9, -6}, {9, 14}, {-9 - width, -6}, {-9 - width, 14}}}) {
@@ -617,10 +624,34 @@ std::pair<std::string, double> legend(Point at, Scene const& scene, bool detaile
     return {out, at.y};
 }
 
-// The scale bar, and what the picture shows and leaves out.
-std::string footnotes(Point at, Scene const& scene, double scale, std::string const& recreated,
-                      bool detailed) {
-    double const length = niceAtLeast(100 / scale);
+// A scale bar's length in the world: a round number, at least 100 pixels long.
+double scaleBarLength(double scale) {
+    return niceAtLeast(100 / scale);
+}
+
+// What the picture shows and leaves out, a line each.
+std::vector<std::string> notes(Scene const& scene, std::string const& recreated, bool detailed) {
+    std::vector<std::string> lines{"Absolute placements in standard form, as the module "
+                                   "answers them; one model unit is drawn as a metre."};
+    if (!recreated.empty()) {
+        lines.push_back(recreated + " was re-created as the model asks: drawn where it lies now.");
+    }
+    std::size_t const unplaced = static_cast<std::size_t>(std::count_if(
+        scene.objects.begin(), scene.objects.end(), [](Object const& obj) { return !obj.placed; }));
+    if (unplaced > 0) {
+        lines.push_back(std::to_string(unplaced) +
+                        " objects without a world object or a finite location are not drawn.");
+    }
+    if (!detailed) {
+        lines.push_back("More than " + std::to_string(SvgPicture::detailLimit) +
+                        " objects: dots, without axes, labels, attachments or scopes.");
+    }
+    return lines;
+}
+
+// The scale bar, with the notes right of it.
+std::string footnotes(Point at, double scale, std::vector<std::string> const& lines) {
+    double const length = scaleBarLength(scale);
     double const quarter = length * scale / 4;
     std::string out;
     for (int i = 0; i < 4; ++i) {
@@ -632,39 +663,38 @@ std::string footnotes(Point at, Scene const& scene, double scale, std::string co
     out += text({at.x, at.y + 12}, "tick", "0", "middle");
     out += text({at.x + 4 * quarter, at.y + 12}, "tick", PictureText::coordinate(length) + " m",
                 "middle");
-    std::vector<std::string> notes{"Absolute placements in standard form, as the module "
-                                   "answers them; one model unit is drawn as a metre."};
-    if (!recreated.empty()) {
-        notes.push_back(recreated + " was re-created as the model asks: drawn where it lies now.");
-    }
-    std::size_t const unplaced = static_cast<std::size_t>(std::count_if(
-        scene.objects.begin(), scene.objects.end(), [](Object const& obj) { return !obj.placed; }));
-    if (unplaced > 0) {
-        notes.push_back(std::to_string(unplaced) +
-                        " objects without a world object or a finite location are not drawn.");
-    }
-    if (!detailed) {
-        notes.push_back("More than " + std::to_string(SvgPicture::detailLimit) +
-                        " objects: dots, without axes, labels, attachments or scopes.");
-    }
-    for (std::size_t i = 0; i < notes.size(); ++i) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         out +=
-            text({at.x + 4 * quarter + 40, at.y + 14 * static_cast<double>(i)}, "note", notes[i]);
+            text({at.x + 4 * quarter + 40, at.y + 14 * static_cast<double>(i)}, "note", lines[i]);
     }
     return out;
 }
 
-std::string heading(Scene const& scene) {
-    std::string out = text({left, 24}, "heading",
-                           scene.database + ": " + std::to_string(scene.objects.size()) +
-                               " model objects, in plan and elevation at one scale");
-    std::string sub = "Each object at its absolute location, turned as its local axes show; "
-                      "attachments, scopes' entities and components as the module answers them.";
+// The title line and the line under it.
+std::array<std::string, 2> headingLines(Scene const& scene) {
+    std::array<std::string, 2> lines{
+        scene.database + ": " + std::to_string(scene.objects.size()) +
+            " model objects, in plan and elevation at one scale",
+        "Each object at its absolute location, turned as its local axes show; attachments, "
+        "scopes' entities and components as the module answers them."};
     if (scene.focus != Scene::none) {
-        sub = "Highlighted: " + scene.objects[static_cast<std::size_t>(scene.focus)].key +
-              ", its attachment ancestors and its attachment descendants.";
+        lines[1] = "Highlighted: " + scene.objects[static_cast<std::size_t>(scene.focus)].key +
+                   ", its attachment ancestors and its attachment descendants.";
     }
-    return out + text({left, 42}, "sub", sub);
+    return lines;
+}
+
+// How wide the page must be for its lines of text, the longest of each kind.
+double textWidth(std::array<std::string, 2> const& heading, std::vector<std::string> const& lines,
+                 double scale) {
+    double width = left + std::max(9.0 * static_cast<double>(PictureText::characters(heading[0])),
+                                   6.8 * static_cast<double>(PictureText::characters(heading[1])));
+    for (std::string const& line : lines) {
+        width = std::max(width,
+                         left + scaleBarLength(scale) * scale + 40 +
+                             characterWidth * static_cast<double>(PictureText::characters(line)));
+    }
+    return width + 16;
 }
 
 } // namespace
@@ -674,7 +704,11 @@ std::string SvgPicture::draw(Scene const& scene, std::string const& recreated) {
     Layout const layout(scene);
     Point const legendAt{std::max(layout.width, 560.0) + 40, top};
     auto const [key, legendBottom] = legend(legendAt, scene, detailed);
-    double const width = legendAt.x + legendWidth;
+    std::array<std::string, 2> const heading = headingLines(scene);
+    std::vector<std::string> const remarks = notes(scene, recreated, detailed);
+    double const width =
+        std::max(legendAt.x + legendWidth, textWidth(heading, remarks, layout.plan.scale));
+    double const footer = 40 + 14 * static_cast<double>(remarks.size());
     double const height = std::max(layout.height, legendBottom) + footer;
 
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -684,7 +718,8 @@ std::string SvgPicture::draw(Scene const& scene, std::string const& recreated) {
                       PictureText::pixels(height) + "\">\n<title>" +
                       PictureText::xml(scene.database + ": plan and elevation") + "</title>\n" +
                       styleSheet;
-    out += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n" + heading(scene);
+    out += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n" +
+           text({left, 24}, "heading", heading[0]) + text({left, 42}, "sub", heading[1]);
     std::vector<bool> const marks =
         scene.focus == Scene::none ? std::vector<bool>{} : scene.highlighted();
     Occupancy occupancy(width, height);
@@ -703,7 +738,7 @@ std::string SvgPicture::draw(Scene const& scene, std::string const& recreated) {
         out += "</g>\n";
     }
     out += key;
-    out += footnotes({left, height - footer + 30}, scene, layout.plan.scale, recreated, detailed);
+    out += footnotes({left, height - footer + 30}, layout.plan.scale, remarks);
     return out + "</svg>\n";
 }
 
