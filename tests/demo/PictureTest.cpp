@@ -36,8 +36,9 @@ Json exampleModel() {
 // Every model object's key, as the JSON report lists them.
 std::vector<std::string> objectKeys() {
     DemoProcess const demo = DemoProcess::run({"--format", "json"});
+    Json const report = Json::parse(demo.out);
     std::vector<std::string> keys;
-    for (Json const& entry : Json::parse(demo.out).at("placements").at("objects")) {
+    for (Json const& entry : report.at("placements").at("objects")) {
         keys.push_back(entry.at("key").get<std::string>());
     }
     return keys;
