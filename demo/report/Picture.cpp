@@ -17,12 +17,16 @@ std::string Picture::draw(Model& model, std::string_view format, KaObj const* fo
     bool const svg = format == "svg";
     // Only the plan draws the scopes' entities, and only in full.
     bool const entities = svg && model.objects().size() <= SvgPicture::detailLimit;
-    Scene const scene = Scene::collect(model, focus, entities);
+    Scene scene = Scene::collect(model, focus, entities);
     if (!svg) {
         return DotGraph::draw(scene);
     }
-    return SvgPicture::draw(scene,
-                            recreation.is_null() ? "" : recreation.at("object").get<std::string>());
+    if (!recreation.is_null() && recreation.at("before").contains("absolute")) {
+        auto const from =
+            recreation.at("before").at("absolute").at("position").get<std::array<double, 3>>();
+        scene.moved = Scene::Move{scene.find(recreation.at("object").get<std::string>()), from};
+    }
+    return SvgPicture::draw(scene);
 }
 
 } // namespace kawm::demo

@@ -177,6 +177,15 @@ std::vector<bool> Scene::highlighted() const {
     return marks;
 }
 
+std::int32_t Scene::find(std::string_view key) const {
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i].key == key) {
+            return static_cast<std::int32_t>(i);
+        }
+    }
+    return none;
+}
+
 std::string Scene::leaf(std::string const& key) {
     auto const slash = key.rfind('/');
     return slash == std::string::npos ? key : key.substr(slash + 1);

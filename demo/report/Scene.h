@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class KaObj;
@@ -67,10 +69,19 @@ public:
     /// when not null, is the object whose attachment descendants are asked for too.
     [[nodiscard]] static Scene collect(Model& model, KaObj const* focus, bool withEntities);
 
+    /// An object that a re-creation moved before the scene was taken, and its absolute
+    /// position before, as the module answered it then.
+    struct Move {
+        std::int32_t object = none;
+        std::array<double, 3> from{};
+    };
+
     /// The index of the object that the picture is about, or none.
     std::int32_t focus = none;
     /// The focus's attachment descendants, as the module lists them.
     std::vector<std::int32_t> focusDescendants;
+
+    std::optional<Move> moved;
 
     std::string database;
     std::vector<Domain> domains;
@@ -79,6 +90,8 @@ public:
     /// The objects to highlight for the focus: itself, its attachment ancestors and its
     /// descendants; all false without a focus.
     [[nodiscard]] std::vector<bool> highlighted() const;
+    /// The index of the object under `key`, or none.
+    [[nodiscard]] std::int32_t find(std::string_view key) const;
     /// The last segment of `key`.
     [[nodiscard]] static std::string leaf(std::string const& key);
     /// The kind's name as the model file writes it.

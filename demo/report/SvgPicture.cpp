@@ -34,23 +34,28 @@ struct Point {
     double y;
 };
 
-// The box that the placed objects' positions span, each side at least a little long.
+using Position = std::array<double, 3>;
+
+Position positionOf(Object const& obj) {
+    return {obj.location[0][3], obj.location[1][3], obj.location[2][3]};
+}
+
+// The box that the placed objects' positions span, and a moved object's former one, each side
+// at least a little long.
 struct Bounds {
-    std::array<double, 3> low{0, 0, 0};
-    std::array<double, 3> high{0, 0, 0};
+    Position low{0, 0, 0};
+    Position high{0, 0, 0};
     std::size_t placed = 0;
 
     explicit Bounds(Scene const& scene) {
         for (Object const& obj : scene.objects) {
-            if (!obj.placed) {
-                continue;
+            if (obj.placed) {
+                add(positionOf(obj));
             }
-            for (std::size_t axis = 0; axis < 3; ++axis) {
-                double const v = obj.location[axis][3];
-                low[axis] = placed == 0 ? v : std::min(low[axis], v);
-                high[axis] = placed == 0 ? v : std::max(high[axis], v);
-            }
-            ++placed;
+        }
+        if (scene.moved && std::all_of(scene.moved->from.begin(), scene.moved->from.end(),
+                                       [](double v) { return std::isfinite(v); })) {
+            add(scene.moved->from);
         }
         double const largest = std::max({size(0), size(1), size(2)});
         double const least = largest > 0 ? largest * 1e-3 : 1;
@@ -62,6 +67,14 @@ struct Bounds {
     }
 
     double size(std::size_t axis) const { return high[axis] - low[axis]; }
+
+    void add(Position const& p) {
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            low[axis] = placed == 0 ? p[axis] : std::min(low[axis], p[axis]);
+            high[axis] = placed == 0 ? p[axis] : std::max(high[axis], p[axis]);
+        }
+        ++placed;
+    }
 };
 
 // One view: world x across, world axis `vertical` (y for the plan, z for the elevation) up,
@@ -78,10 +91,11 @@ struct View {
     double scale = 1;
     Bounds const* bounds = nullptr;
 
-    Point at(Object const& obj) const {
-        return {x + inset + pad + (obj.location[0][3] - bounds->low[0]) * scale,
-                y + pad + (bounds->high[vertical] - obj.location[vertical][3]) * scale};
+    Point at(Position const& p) const {
+        return {x + inset + pad + (p[0] - bounds->low[0]) * scale,
+                y + pad + (bounds->high[vertical] - p[vertical]) * scale};
     }
+    Point at(Object const& obj) const { return at(positionOf(obj)); }
 
     // Where the object's local axis `axis` points in this view, `axisLength` long when it lies
     // in the view's plane.
@@ -244,6 +258,8 @@ text{font-family:sans-serif;font-size:11px;fill:#222}
 .focus{fill:none;stroke:#d62728;stroke-width:2}
 .hl{stroke-width:2.6}
 .bold{font-weight:bold}
+.ghost{fill:none;stroke:#777;stroke-width:1.3;stroke-dasharray:2 2}
+.moved{fill:none;stroke:#777;stroke-width:1.2;stroke-dasharray:5 3}
 .dots{fill:none;stroke-linecap:round;stroke-width:3}
 .d0{stroke:#4a6fa5}
 .d1{stroke:#8c6d31}
@@ -329,6 +345,7 @@ public:
     std::string objects() const;
     std::string labels() const;
     std::string dots() const;
+    std::string move() const;
 
 private:
     bool marked(std::size_t i) const { return !marks_.empty() && marks_[i]; }
@@ -485,6 +502,39 @@ std::string ViewDrawing::object(std::size_t i) const {
     return out + "</g>\n";
 }
 
+// Where a moved object lay before, and a line from there to where it lies now.
+std::string ViewDrawing::move() const {
+    if (!scene_.moved || scene_.moved->object == Scene::none) {
+        return {};
+    }
+    Object const& obj = scene_.objects[static_cast<std::size_t>(scene_.moved->object)];
+    Position const& from = scene_.moved->from;
+    if (!obj.placed ||
+        !std::all_of(from.begin(), from.end(), [](double v) { return std::isfinite(v); })) {
+        return {};
+    }
+    Point const a = view_.at(from);
+    Point const b = view_.at(obj);
+    occupancy_.mark(a.x - 6, a.y - 6, a.x + 6, a.y + 6);
+    std::string out = "<g class=\"ghost\" transform=\"translate(" + PictureText::pixels(a.x) + ' ' +
+                      PictureText::pixels(a.y) + ")\"><title>" +
+                      PictureText::xml(obj.key + " before its re-creation, at (" +
+                                       PictureText::coordinate(from[0]) + ", " +
+                                       PictureText::coordinate(from[1]) + ", " +
+                                       PictureText::coordinate(from[2]) + ")") +
+                      "</title><circle r=\"6\"/></g>\n";
+    double const length = std::hypot(b.x - a.x, b.y - a.y);
+    if (length >= 14) {
+        double const start = 7 / length;
+        double const end = (length - 8) / length;
+        out += "<g marker-end=\"url(#arrow)\">" +
+               line({a.x + (b.x - a.x) * start, a.y + (b.y - a.y) * start},
+                    {a.x + (b.x - a.x) * end, a.y + (b.y - a.y) * end}, "moved") +
+               "</g>\n";
+    }
+    return out;
+}
+
 // The objects, the highlighted ones last so that they lie on top.
 std::string ViewDrawing::objects() const {
     std::string out;
@@ -614,6 +664,10 @@ std::pair<std::string, double> legend(Point at, Scene const& scene, bool detaile
         out += text({at.x + 50, at.y}, "", "a scope and its entities");
         at.y += 26;
     }
+    if (detailed && scene.moved) {
+        out += legendRow(at, "<circle class=\"ghost\" r=\"6\"/>", "before its re-creation");
+        at.y += 19;
+    }
     if (scene.focus != Scene::none) {
         out += legendRow(at,
                          detailed ? "<circle class=\"halo\" r=\"10\"/>"
@@ -630,11 +684,13 @@ double scaleBarLength(double scale) {
 }
 
 // What the picture shows and leaves out, a line each.
-std::vector<std::string> notes(Scene const& scene, std::string const& recreated, bool detailed) {
+std::vector<std::string> notes(Scene const& scene, bool detailed) {
     std::vector<std::string> lines{"Absolute placements in standard form, as the module "
                                    "answers them; one model unit is drawn as a metre."};
-    if (!recreated.empty()) {
-        lines.push_back(recreated + " was re-created as the model asks: drawn where it lies now.");
+    if (scene.moved && scene.moved->object != Scene::none) {
+        lines.push_back(scene.objects[static_cast<std::size_t>(scene.moved->object)].key +
+                        " was re-created as the model asks: drawn where it lies now, its former "
+                        "place dashed.");
     }
     std::size_t const unplaced = static_cast<std::size_t>(std::count_if(
         scene.objects.begin(), scene.objects.end(), [](Object const& obj) { return !obj.placed; }));
@@ -699,13 +755,13 @@ double textWidth(std::array<std::string, 2> const& heading, std::vector<std::str
 
 } // namespace
 
-std::string SvgPicture::draw(Scene const& scene, std::string const& recreated) {
+std::string SvgPicture::draw(Scene const& scene) {
     bool const detailed = scene.objects.size() <= detailLimit;
     Layout const layout(scene);
     Point const legendAt{std::max(layout.width, 560.0) + 40, top};
     auto const [key, legendBottom] = legend(legendAt, scene, detailed);
     std::array<std::string, 2> const heading = headingLines(scene);
-    std::vector<std::string> const remarks = notes(scene, recreated, detailed);
+    std::vector<std::string> const remarks = notes(scene, detailed);
     double const width =
         std::max(legendAt.x + legendWidth, textWidth(heading, remarks, layout.plan.scale));
     double const footer = 40 + 14 * static_cast<double>(remarks.size());
@@ -730,6 +786,7 @@ std::string SvgPicture::draw(Scene const& scene, std::string const& recreated) {
             // In this order: the labels go where the objects left room.
             out += drawing.scopeAreas();
             out += drawing.attachments();
+            out += drawing.move();
             out += drawing.objects();
             out += "<g class=\"labels\">\n" + drawing.labels() + "</g>\n";
         } else {

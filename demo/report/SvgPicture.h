@@ -15,9 +15,10 @@ namespace kawm::demo {
 /// type; the entities of each scope lie in a light rounded rectangle; labels (the key's last
 /// segment) are left out where they would overlap. The full key is each object's `<title>`.
 /// With a focus, it, its attachment ancestors and its descendants are highlighted and the rest
-/// dimmed. Beyond `detailLimit` objects, every object is a dot of its kind's colour, without
-/// axes, labels, attachments or scopes, so that the size stays a few dozen bytes per object.
-/// The same scene gives the same bytes.
+/// dimmed; an object that a re-creation moved shows where it lay before. Beyond `detailLimit`
+/// objects, every object is a dot of its kind's colour, without axes, labels, attachments or
+/// scopes, so that the size stays a few dozen bytes per object. The same scene gives the same
+/// bytes.
 class SvgPicture {
 public:
     /// The most objects drawn in full.
@@ -25,9 +26,9 @@ public:
 
     SvgPicture() = delete;
 
-    /// The document; `recreated`, when not empty, is the key of the object that the model's
-    /// re-creation moved before the scene was taken.
-    [[nodiscard]] static std::string draw(Scene const& scene, std::string const& recreated);
+    /// The document. A moved object's former place is drawn as a ghost, with a line to where
+    /// it lies now.
+    [[nodiscard]] static std::string draw(Scene const& scene);
 };
 
 } // namespace kawm::demo

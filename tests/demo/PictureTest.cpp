@@ -66,13 +66,15 @@ struct Place {
     double y = NAN;
 };
 
-// Where the SVG draws the object `key` in each view: the plan first, then the elevation.
-std::vector<Place> placesOf(std::string const& svg, std::string const& key) {
-    std::regex const group("<g class=\"o[^\"]*\" transform=\"translate\\(([-0-9.]+) ([-0-9.]+)\\)"
-                           "\"><title>" +
-                           key + " \\(");
+// Where the SVG draws the object `key` in each view: the plan first, then the elevation; or
+// with `group` "ghost", where it lay before its re-creation.
+std::vector<Place> placesOf(std::string const& svg, std::string const& key,
+                            std::string const& group = "o") {
+    std::regex const element("<g class=\"" + group +
+                             "[^\"]*\" transform=\"translate\\(([-0-9.]+) ([-0-9.]+)\\)\"><title>" +
+                             key + " [(b]");
     std::vector<Place> places;
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), group);
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), element);
          it != std::sregex_iterator(); ++it) {
         places.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
     }
@@ -122,7 +124,7 @@ TEST(SvgPicture, RendersToPngWithAndWithoutAFocus) {
 }
 
 // The example moves site/zone-a/motor-1 by re-creation; wherever it is moved to, the picture
-// draws it there, with the fan attached to it, measured against the pump it stood on.
+// draws it there, with the fan attached to it, and its former place on the pump.
 TEST(SvgPicture, DrawsTheReCreatedObjectWhereItLiesNow) {
     std::vector<Place> motors;
     for (std::array<double, 3> const position :
@@ -146,6 +148,11 @@ TEST(SvgPicture, DrawsTheReCreatedObjectWhereItLiesNow) {
             EXPECT_NEAR(fan.x, motor.x, 0.1) << view;
             EXPECT_NEAR(motor.y - fan.y, view == 0 ? 0.5 * scale : 0, 0.1) << view;
             motors.push_back(motor);
+            // Before, the motor stood on the pump, 1.2 along the pump's local x, which the
+            // house's turn lays along the world's y, and 0.4 up.
+            Place const before = placesOf(svg, "site/zone-a/motor-1", "ghost").at(view);
+            EXPECT_NEAR(before.x, pump.x, 0.1) << view;
+            EXPECT_NEAR(pump.y - before.y, (view == 0 ? 1.2 : 0.4) * scale, 0.2) << view;
         }
     }
     EXPECT_NE(motors[0].x, motors[2].x);

@@ -51,7 +51,7 @@ Scene generated(std::size_t count, double size) {
 }
 
 double bytesPerObject(Scene const& scene) {
-    return static_cast<double>(SvgPicture::draw(scene, "").size()) /
+    return static_cast<double>(SvgPicture::draw(scene).size()) /
            static_cast<double>(scene.objects.size());
 }
 
@@ -86,7 +86,7 @@ std::vector<std::array<double, 4>> labelBoxes(std::string const& svg) {
 
 TEST(SvgPictureLabels, NeverOverlapEvenWhereObjectsCrowd) {
     std::vector<std::array<double, 4>> const boxes =
-        labelBoxes(SvgPicture::draw(generated(600, 40), ""));
+        labelBoxes(SvgPicture::draw(generated(600, 40)));
     ASSERT_GT(boxes.size(), 20U);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         for (std::size_t j = i + 1; j < boxes.size(); ++j) {
@@ -117,7 +117,7 @@ TEST_P(DegeneratePlacements, GiveFiniteNumbersAndEveryPlacedObject) {
     Scene::Object& unplaced = scene.objects.back();
     unplaced.placed = false;
     unplaced.location[0][3] = std::numeric_limits<double>::quiet_NaN();
-    std::string const svg = SvgPicture::draw(scene, "");
+    std::string const svg = SvgPicture::draw(scene);
     EXPECT_THAT(svg, testing::Not(testing::ContainsRegex("[0-9]e[-+][0-9]|[^a-z](nan|inf)")));
     for (std::size_t i = 0; i + 1 < scene.objects.size(); ++i) {
         std::string const title = "<title>" + scene.objects[i].key + " (";
