@@ -1,5 +1,6 @@
 #include "PictureText.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -31,6 +32,43 @@ std::string fixed(double value, int decimals) {
     return text;
 }
 
+// The length of the well-formed UTF-8 sequence that `text` begins with; 0 for none.
+std::size_t utf8Length(std::string_view text) {
+    auto const byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char const lead = byte(0);
+    std::size_t const length = lead < 0x80   ? 1
+                               : lead < 0xc2 ? 0
+                               : lead < 0xe0 ? 2
+                               : lead < 0xf0 ? 3
+                               : lead < 0xf5 ? 4
+                                             : 0;
+    if (length == 0 || length > text.size()) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xc0U) != 0x80U) {
+            return 0;
+        }
+    }
+    // No overlong forms, surrogates or code points beyond U+10FFFF.
+    bool const bad = (lead == 0xe0 && byte(1) < 0xa0) || (lead == 0xed && byte(1) >= 0xa0) ||
+                     (lead == 0xf0 && byte(1) < 0x90) || (lead == 0xf4 && byte(1) >= 0x90);
+    return bad ? 0 : length;
+}
+
+// The code point of a well-formed UTF-8 sequence.
+char32_t decode(std::string_view sequence) {
+    auto const lead = static_cast<unsigned char>(sequence[0]);
+    if (sequence.size() == 1) {
+        return lead;
+    }
+    char32_t c = lead & (0x7fU >> sequence.size());
+    for (std::size_t i = 1; i < sequence.size(); ++i) {
+        c = (c << 6) | (static_cast<unsigned char>(sequence[i]) & 0x3fU);
+    }
+    return c;
+}
+
 } // namespace
 
 std::string PictureText::pixels(double value) {
@@ -44,27 +82,25 @@ std::string PictureText::coordinate(double value) {
 std::string PictureText::xml(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char const c : text) {
-        switch (c) {
-        case '&':
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t const length = utf8Length(text.substr(i));
+        char32_t const c = length == 0 ? 0 : decode(text.substr(i, length));
+        bool const allowed = c == '\t' || c == '\n' || (c >= 0x20 && c <= 0xd7ff) ||
+                             (c >= 0xe000 && c <= 0xfffd) || c >= 0x10000;
+        if (!allowed) {
+            out += "\xEF\xBF\xBD";
+        } else if (c == '&') {
             out += "&amp;";
-            break;
-        case '<':
+        } else if (c == '<') {
             out += "&lt;";
-            break;
-        case '>':
+        } else if (c == '>') {
             out += "&gt;";
-            break;
-        case '"':
+        } else if (c == '"') {
             out += "&quot;";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
-                out += "\xEF\xBF\xBD";
-            } else {
-                out += c;
-            }
+        } else {
+            out += text.substr(i, length);
         }
+        i += std::max<std::size_t>(length, 1);
     }
     return out;
 }

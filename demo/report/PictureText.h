@@ -19,8 +19,8 @@ public:
     [[nodiscard]] static std::string pixels(double value);
     /// A model coordinate: at most three decimals.
     [[nodiscard]] static std::string coordinate(double value);
-    /// `text` as XML character data or attribute value: markup characters as references, and
-    /// characters that XML 1.0 does not allow as U+FFFD.
+    /// `text` as XML character data or attribute value: markup characters as references;
+    /// characters that XML 1.0 does not allow, and bytes that are no UTF-8, as U+FFFD.
     [[nodiscard]] static std::string xml(std::string_view text);
     /// `text` inside a quoted DOT string: quotes and backslashes escaped, line breaks as "\n".
     [[nodiscard]] static std::string dot(std::string_view text);

@@ -219,11 +219,13 @@ TEST(DotGraph, GraphvizAcceptsItAndItShowsTheModulesAnswers) {
     EXPECT_EQ(picture("dot").out, dot.out);
 }
 
-// Names may hold any text; both pictures stay readable by their tools.
+// Names may hold any text, even characters that XML does not allow; both pictures stay
+// readable by their tools.
 TEST(Pictures, EscapeTheTextOfNames) {
     Json model = exampleModel();
     model["objects"][0]["name"] = "Yard <north> & \"south\" \\ 'end' \\n";
     model["domains"][0]["name"] = "Site \"A\" & <B> \\";
+    model["objects"][2]["name"] = "Pump house \uFFFF"; // a character that XML does not allow
     std::string const file = written("names.json", model.dump());
     std::string const svg = written("names.svg", picture("svg", {"--model", file}).out);
     std::string const dot = written("names.dot", picture("dot", {"--model", file}).out);

@@ -148,7 +148,15 @@ TEST(PictureText, WritesNumbersAndTextInOneWay) {
     EXPECT_EQ(PictureText::pixels(std::numeric_limits<double>::infinity()), "0");
     EXPECT_EQ(PictureText::coordinate(1e9 / 3), "333333333.333");
     EXPECT_EQ(PictureText::coordinate(-0.0004), "0");
-    EXPECT_EQ(PictureText::xml("a<b>&\"c\x01\td"), "a&lt;b&gt;&amp;&quot;c\xEF\xBF\xBD\td");
+    std::string const replacement = "\xEF\xBF\xBD";
+    EXPECT_EQ(PictureText::xml("a<b>&\"c\x01\td"), "a&lt;b&gt;&amp;&quot;c" + replacement + "\td");
+    // U+FFFF, a lone continuation byte, a surrogate, an overlong slash, a cut sequence; then
+    // U+0085, U+D7FF, U+10000 and "é", which XML allows
+    EXPECT_EQ(PictureText::xml("\xEF\xBF\xBF|\x80|\xED\xA0\x80|\xC0\xAF|\xE2\x82"),
+              replacement + '|' + replacement + '|' + replacement + replacement + replacement +
+                  '|' + replacement + replacement + '|' + replacement + replacement);
+    EXPECT_EQ(PictureText::xml("\xC2\x85\xED\x9F\xBF\xF0\x90\x80\x80\xC3\xA9"),
+              "\xC2\x85\xED\x9F\xBF\xF0\x90\x80\x80\xC3\xA9");
     EXPECT_EQ(PictureText::dot("a\"b\\c\nd\x02"), "a\\\"b\\\\c\\nd ");
     EXPECT_EQ(PictureText::characters("x–z"), 3U);
 }
