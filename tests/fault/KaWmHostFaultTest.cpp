@@ -7,9 +7,11 @@ namespace {
 
 class HostCallFaults final : public Injector {
 public:
-    char const* unit() const override { return "call sites"; }
+    char const* unit() const override { return "calls"; }
     void arm(std::size_t k) override { FaultPlan::the().arm(k); }
     bool disarm() override { return FaultPlan::the().disarm(); }
+    std::size_t counted() const override { return FaultPlan::the().calls(); }
+    void const* place() const override { return FaultPlan::the().firedPlace(); }
     Fault recognise(std::exception_ptr const& error, std::size_t k,
                     std::string& problem) const override {
         try {
