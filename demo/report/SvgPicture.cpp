@@ -262,12 +262,14 @@ text{font-family:sans-serif;font-size:11px;fill:#222}
 .moved{fill:none;stroke:#777;stroke-width:1.2;stroke-dasharray:5 3}
 .dots{fill:none;stroke-linecap:round;stroke-width:3}
 .d0{stroke:#4a6fa5}
-.d1{stroke:#8c6d31}
-.d2{stroke:#2f7d32}
-.d3{stroke:#7b4fa0}
-.d4{stroke:#f0a040}
-.d5{stroke:#9a5200}
+.d1{stroke:#b59a2a}
+.d2{stroke:#2f9e44}
+.d3{stroke:#8e5cc2}
+.d4{stroke:#f08c00}
+.d5{stroke:#a0522d}
+.key{stroke-width:7}
 .dhl{stroke:#d62728;stroke-width:6}
+.dhalo{stroke:#d62728;stroke-opacity:.3;stroke-width:16}
 ]]></style>
 <defs><marker id="arrow" viewBox="0 0 8 8" refX="8" refY="4" markerUnits="userSpaceOnUse" markerWidth="8" markerHeight="8" orient="auto"><path d="M0 0L8 4L0 8z" fill="#555"/></marker></defs>
 )";
@@ -606,11 +608,12 @@ std::string ViewDrawing::dots() const {
     std::string out;
     for (std::size_t kind = 0; kind < byKind.size(); ++kind) {
         if (!byKind[kind].empty()) {
-            out +=
-                "<path class=\"dots d" + std::to_string(kind) + "\" d=\"" + byKind[kind] + "\"/>\n";
+            out += "<path class=\"dots d" + std::to_string(kind) + (marks_.empty() ? "" : " dim") +
+                   "\" d=\"" + byKind[kind] + "\"/>\n";
         }
     }
     if (!highlighted.empty()) {
+        out += "<path class=\"dots dhalo\" d=\"" + highlighted + "\"/>\n";
         out += "<path class=\"dots dhl\" d=\"" + highlighted + "\"/>\n";
     }
     return out;
@@ -630,7 +633,7 @@ std::pair<std::string, double> legend(Point at, Scene const& scene, bool detaile
         auto const kind = static_cast<Kind>(k);
         std::string const sample =
             detailed ? glyph(kind)
-                     : "<path class=\"dots d" + std::to_string(k) + "\" d=\"M0 0h0\"/>";
+                     : "<path class=\"dots key d" + std::to_string(k) + "\" d=\"M0 0h0\"/>";
         out += legendRow(at, sample, Scene::kindName(kind));
         at.y += 19;
     }
@@ -664,7 +667,7 @@ std::pair<std::string, double> legend(Point at, Scene const& scene, bool detaile
         out += text({at.x + 50, at.y}, "", "a scope and its entities");
         at.y += 26;
     }
-    if (detailed && scene.moved) {
+    if (scene.moved) {
         out += legendRow(at, "<circle class=\"ghost\" r=\"6\"/>", "before its re-creation");
         at.y += 19;
     }
@@ -790,6 +793,7 @@ std::string SvgPicture::draw(Scene const& scene) {
             out += drawing.objects();
             out += "<g class=\"labels\">\n" + drawing.labels() + "</g>\n";
         } else {
+            out += drawing.move();
             out += drawing.dots();
         }
         out += "</g>\n";

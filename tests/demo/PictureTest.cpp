@@ -158,6 +158,23 @@ TEST(SvgPicture, DrawsTheReCreatedObjectWhereItLiesNow) {
     EXPECT_NE(motors[0].x, motors[2].x);
 }
 
+double svgBytesPerObject(std::size_t count) {
+    DemoProcess const generated =
+        DemoProcess::run({"--generate", std::to_string(count), "--seed", "7"});
+    EXPECT_EQ(generated.status, 0) << generated.err;
+    std::string const file = written("generated-" + std::to_string(count) + ".json", generated.out);
+    return static_cast<double>(picture("svg", {"--model", file}).out.size()) /
+           static_cast<double>(count);
+}
+
+// A generated model of a hundred thousand objects gives a file that a browser opens: a few
+// dozen bytes an object, as many as for a fifth of them.
+TEST(SvgPicture, StaysAFewDozenBytesAnObjectForAHundredThousandObjects) {
+    double const large = svgBytesPerObject(100'000);
+    EXPECT_LT(large, 40);
+    EXPECT_NEAR(large, svgBytesPerObject(20'000), 2);
+}
+
 struct FocusCase {
     std::string object;
     std::set<std::string> highlighted; // of the keys below
