@@ -40,6 +40,19 @@ Position positionOf(Object const& obj) {
     return {obj.location[0][3], obj.location[1][3], obj.location[2][3]};
 }
 
+// The farthest from the origin that a drawn position lies; beyond it no plant lies, and the
+// extent of two positions could overflow.
+constexpr double reach = 1e12;
+
+bool drawable(Position const& p) {
+    return std::all_of(p.begin(), p.end(), [](double v) { return std::abs(v) <= reach; });
+}
+
+// Whether the picture draws the object: it has a finite location within reach.
+bool drawn(Object const& obj) {
+    return obj.placed && drawable(positionOf(obj));
+}
+
 // The box that the placed objects' positions span, and a moved object's former one, each side
 // at least a little long.
 struct Bounds {
@@ -49,12 +62,11 @@ struct Bounds {
 
     explicit Bounds(Scene const& scene) {
         for (Object const& obj : scene.objects) {
-            if (obj.placed) {
+            if (drawn(obj)) {
                 add(positionOf(obj));
             }
         }
-        if (scene.moved && std::all_of(scene.moved->from.begin(), scene.moved->from.end(),
-                                       [](double v) { return std::isfinite(v); })) {
+        if (scene.moved && drawable(scene.moved->from)) {
             add(scene.moved->from);
         }
         double const largest = std::max({size(0), size(1), size(2)});
@@ -417,14 +429,14 @@ std::string ViewDrawing::scopeAreas() const {
     std::vector<Area> areas;
     for (std::size_t i = 0; i < scene_.objects.size(); ++i) {
         Object const& scope = scene_.objects[i];
-        if (!scope.placed || scope.entities.empty()) {
+        if (!drawn(scope) || scope.entities.empty()) {
             continue;
         }
         Point const p = view_.at(scope);
         Area area{p.x, p.y, p.x, p.y, i};
         for (std::int32_t const e : scope.entities) {
             Object const& entity = scene_.objects[static_cast<std::size_t>(e)];
-            if (entity.placed) {
+            if (drawn(entity)) {
                 Point const q = view_.at(entity);
                 area = {std::min(area.x0, q.x), std::min(area.y0, q.y), std::max(area.x1, q.x),
                         std::max(area.y1, q.y), i};
@@ -451,12 +463,12 @@ std::string ViewDrawing::attachments() const {
     std::string out = "<g marker-end=\"url(#arrow)\">\n";
     for (std::size_t i = 0; i < scene_.objects.size(); ++i) {
         Object const& child = scene_.objects[i];
-        if (!child.placed || child.attachmentParent == Scene::none) {
+        if (!drawn(child) || child.attachmentParent == Scene::none) {
             continue;
         }
         auto const p = static_cast<std::size_t>(child.attachmentParent);
         Object const& parent = scene_.objects[p];
-        if (!parent.placed) {
+        if (!drawn(parent)) {
             continue;
         }
         Point const a = view_.at(child);
@@ -511,8 +523,7 @@ std::string ViewDrawing::move() const {
     }
     Object const& obj = scene_.objects[static_cast<std::size_t>(scene_.moved->object)];
     Position const& from = scene_.moved->from;
-    if (!obj.placed ||
-        !std::all_of(from.begin(), from.end(), [](double v) { return std::isfinite(v); })) {
+    if (!drawn(obj) || !drawable(from)) {
         return {};
     }
     Point const a = view_.at(from);
@@ -542,7 +553,7 @@ std::string ViewDrawing::objects() const {
     std::string out;
     for (bool const onTop : {false, true}) {
         for (std::size_t i = 0; i < scene_.objects.size(); ++i) {
-            if (scene_.objects[i].placed && marked(i) == onTop) {
+            if (drawn(scene_.objects[i]) && marked(i) == onTop) {
                 out += object(i);
             }
         }
@@ -566,7 +577,7 @@ std::string ViewDrawing::labels() const {
     std::string out;
     for (std::size_t const i : order) {
         Object const& obj = scene_.objects[i];
-        if (!obj.placed) {
+        if (!drawn(obj)) {
             continue;
         }
         std::string const label = Scene::leaf(obj.key);
@@ -594,7 +605,7 @@ std::string ViewDrawing::dots() const {
     std::string highlighted;
     for (std::size_t i = 0; i < scene_.objects.size(); ++i) {
         Object const& obj = scene_.objects[i];
-        if (!obj.placed) {
+        if (!drawn(obj)) {
             continue;
         }
         Point const p = view_.at(obj);
@@ -696,10 +707,10 @@ std::vector<std::string> notes(Scene const& scene, bool detailed) {
                         "place dashed.");
     }
     std::size_t const unplaced = static_cast<std::size_t>(std::count_if(
-        scene.objects.begin(), scene.objects.end(), [](Object const& obj) { return !obj.placed; }));
+        scene.objects.begin(), scene.objects.end(), [](Object const& obj) { return !drawn(obj); }));
     if (unplaced > 0) {
-        lines.push_back(std::to_string(unplaced) +
-                        " objects without a world object or a finite location are not drawn.");
+        lines.push_back(std::to_string(unplaced) + " objects without a world object, or a location "
+                                                   "within 10^12 of the origin, are not drawn.");
     }
     if (!detailed) {
         lines.push_back("More than " + std::to_string(SvgPicture::detailLimit) +

@@ -101,12 +101,14 @@ TEST(SvgPictureLabels, NeverOverlapEvenWhereObjectsCrowd) {
 struct PlacementCase {
     char const* what;
     std::vector<std::array<double, 3>> positions;
+    bool drawn = true; // whether the objects at `positions` are drawn
 };
 
 class DegeneratePlacements : public testing::TestWithParam<PlacementCase> {};
 
-// However the objects lie, the document has finite plain numbers and draws each placed
-// object in both views; an object without a finite location is left out and counted.
+// However the objects lie, the document has finite plain numbers and draws each object that
+// lies within reach in both views; one without a finite location, or beyond reach, is left out
+// and counted.
 TEST_P(DegeneratePlacements, GiveFiniteNumbersAndEveryPlacedObject) {
     Scene scene = generated(GetParam().positions.size() + 1, 1);
     for (std::size_t i = 0; i < GetParam().positions.size(); ++i) {
@@ -121,10 +123,16 @@ TEST_P(DegeneratePlacements, GiveFiniteNumbersAndEveryPlacedObject) {
     EXPECT_THAT(svg, testing::Not(testing::ContainsRegex("[0-9]e[-+][0-9]|[^a-z](nan|inf)")));
     for (std::size_t i = 0; i + 1 < scene.objects.size(); ++i) {
         std::string const title = "<title>" + scene.objects[i].key + " (";
-        EXPECT_NE(svg.find(title), svg.rfind(title)) << scene.objects[i].key;
+        if (GetParam().drawn) {
+            EXPECT_NE(svg.find(title), svg.rfind(title)) << scene.objects[i].key;
+        } else {
+            EXPECT_EQ(svg.find(title), std::string::npos) << scene.objects[i].key;
+        }
     }
     EXPECT_EQ(svg.find("<title>" + unplaced.key + " ("), std::string::npos);
-    EXPECT_NE(svg.find("1 objects without a world object or a finite location"), std::string::npos);
+    std::size_t const left = 1 + (GetParam().drawn ? 0 : GetParam().positions.size());
+    EXPECT_NE(svg.find(std::to_string(left) + " objects without a world object, or a location"),
+              std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PlacementCase{"on a line along z", {{0, 0, 0}, {0, 0, 100}}},
                     PlacementCase{"far apart", {{-1e9, -1e9, -1e9}, {1e9, 1e9, 1e9}}},
                     PlacementCase{"far out and close together",
-                                  {{1e9, 1e9, 0}, {1e9 + 1e-6, 1e9, 0}}}),
+                                  {{1e9, 1e9, 0}, {1e9 + 1e-6, 1e9, 0}}},
+                    PlacementCase{"far beyond any plant", {{-1e13, 0, 0}, {1e308, 0, 0}}, false}),
     [](testing::TestParamInfo<PlacementCase> const& param) {
         std::string name = param.param.what;
         std::replace(name.begin(), name.end(), ' ', '_');
