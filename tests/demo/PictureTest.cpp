@@ -186,15 +186,20 @@ void PrintTo(FocusCase const& c, std::ostream* out) {
 
 class Focus : public testing::TestWithParam<FocusCase> {};
 
-// The focus, its attachment ancestors and its descendants are highlighted, nothing else.
+// The focus, its attachment ancestors and its descendants are highlighted, nothing else, in
+// both pictures.
 TEST_P(Focus, HighlightsTheObjectItsAncestorsAndItsDescendants) {
     DemoProcess const svg = picture("svg", {"--object", GetParam().object});
+    DemoProcess const dot = picture("dot", {"--object", GetParam().object});
     for (char const* key : {"site/zone-b/farm", "site/zone-b/tank-1", "site/zone-b/ladder-1",
                             "site/zone-b/hatch-1", "site/zone-a/pump-1"}) {
         std::string const group = planGroupOf(svg.out, key);
         bool const expected = GetParam().highlighted.count(key) > 0;
         EXPECT_EQ(group.find("class=\"halo\"") != std::string::npos, expected) << key;
         EXPECT_EQ(group.find("class=\"o dim\"") != std::string::npos, !expected) << key;
+        std::size_t const node = dot.out.find("\"" + std::string(key) + "\" [label=");
+        std::string const line = dot.out.substr(node, dot.out.find('\n', node) - node);
+        EXPECT_EQ(line.find("color=\"#d62728\"") != std::string::npos, expected) << key;
     }
 }
 
