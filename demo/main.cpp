@@ -102,8 +102,8 @@ int run(int argc, char** argv) {
                   << " in " << ModelError::printable(fileName, ModelError::maxFileLength) << '\n';
         return badInput;
     }
-    if (kawm::demo::Picture::isFormat(format)) {
-        output = kawm::demo::Picture::draw(model, format, obj);
+    if (kawm::demo::picture::isFormat(format)) {
+        output = kawm::demo::picture::draw(model, format, obj);
     } else if (obj != nullptr) {
         report.update(ModuleReport::object(model, *obj));
         output = format == "json" ? report.dump(2) + '\n' : TextReport::object(report);

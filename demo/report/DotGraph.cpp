@@ -10,7 +10,7 @@ using Kind = Scene::Kind;
 using Object = Scene::Object;
 
 std::string quoted(std::string_view text) {
-    return '"' + PictureText::dot(text) + '"';
+    return '"' + picture_text::dot(text) + '"';
 }
 
 char const* shapeOf(Kind kind) {
@@ -55,7 +55,7 @@ std::string node(Object const& obj, bool highlighted, std::string const& indent)
     std::string label = Scene::leaf(obj.key) + '\n' + Scene::kindName(obj.kind);
     label += obj.subComponent ? ", sub-component" : "";
     label += obj.superComponent ? ", super-component" : "";
-    out += "label=" + quoted(label) + ", tooltip=" + quoted(PictureText::describe(obj)) + ", " +
+    out += "label=" + quoted(label) + ", tooltip=" + quoted(picture_text::describe(obj)) + ", " +
            shapeOf(obj.kind);
     if (obj.subComponent) {
         out += ", peripheries=\"2\"";
@@ -147,7 +147,7 @@ private:
 
 } // namespace
 
-std::string DotGraph::draw(Scene const& scene) {
+std::string dot_graph::draw(Scene const& scene) {
     Clusters const clusters(scene);
     std::string out =
         "digraph " + quoted(scene.database) + " {\n" + "  graph [label=" +

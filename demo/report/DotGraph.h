@@ -1,11 +1,9 @@
-// DotGraph: a scene's structure as a Graphviz graph.
+// dot_graph: a scene's structure as a Graphviz graph.
 #pragma once
 
 #include "Scene.h"
 
 #include <string>
-
-namespace kawm::demo {
 
 /// Writes a scene's structure in the DOT language: the domains as nested clusters holding
 /// their objects, each object a node shaped by its kind (components filled, sub-components
@@ -13,11 +11,8 @@ namespace kawm::demo {
 /// solid and labelled with their type, scopes dashed, logical-collection membership dotted.
 /// With a focus, it, its attachment ancestors and its descendants are drawn in red. Every
 /// identifier is quoted and escaped; the same scene gives the same bytes.
-class DotGraph {
-public:
-    DotGraph() = delete;
+namespace kawm::demo::dot_graph {
 
-    [[nodiscard]] static std::string draw(Scene const& scene);
-};
+[[nodiscard]] std::string draw(Scene const& scene);
 
-} // namespace kawm::demo
+} // namespace kawm::demo::dot_graph

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace kawm::demo {
+namespace kawm::demo::picture_text {
 
 namespace {
 
@@ -71,15 +71,15 @@ char32_t decode(std::string_view sequence) {
 
 } // namespace
 
-std::string PictureText::pixels(double value) {
+std::string pixels(double value) {
     return fixed(value, 1);
 }
 
-std::string PictureText::coordinate(double value) {
+std::string coordinate(double value) {
     return fixed(value, 3);
 }
 
-std::string PictureText::xml(std::string_view text) {
+std::string xml(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -105,7 +105,7 @@ std::string PictureText::xml(std::string_view text) {
     return out;
 }
 
-std::string PictureText::dot(std::string_view text) {
+std::string dot(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char const c : text) {
@@ -123,7 +123,7 @@ std::string PictureText::dot(std::string_view text) {
     return out;
 }
 
-std::size_t PictureText::characters(std::string_view text) {
+std::size_t characters(std::string_view text) {
     std::size_t count = 0;
     for (char const c : text) {
         count += (static_cast<unsigned char>(c) & 0xc0U) != 0x80U ? 1 : 0;
@@ -131,7 +131,7 @@ std::size_t PictureText::characters(std::string_view text) {
     return count;
 }
 
-std::string PictureText::describe(Scene::Object const& obj) {
+std::string describe(Scene::Object const& obj) {
     std::string text = obj.key + " (";
     if (!obj.name.empty() && obj.name != Scene::leaf(obj.key)) {
         text += obj.name + ", ";
@@ -148,4 +148,4 @@ std::string PictureText::describe(Scene::Object const& obj) {
     return text;
 }
 
-} // namespace kawm::demo
+} // namespace kawm::demo::picture_text

@@ -326,20 +326,20 @@ char const* attachmentClass(AttachmentType type) {
 std::string text(Point at, std::string const& cls, std::string const& content,
                  char const* anchor = nullptr) {
     std::string out =
-        "<text x=\"" + PictureText::pixels(at.x) + "\" y=\"" + PictureText::pixels(at.y) + '"';
+        "<text x=\"" + picture_text::pixels(at.x) + "\" y=\"" + picture_text::pixels(at.y) + '"';
     if (!cls.empty()) {
         out += " class=\"" + cls + '"';
     }
     if (anchor != nullptr) {
         out += std::string(" text-anchor=\"") + anchor + '"';
     }
-    return out + '>' + PictureText::xml(content) + "</text>\n";
+    return out + '>' + picture_text::xml(content) + "</text>\n";
 }
 
 std::string line(Point a, Point b, std::string const& cls) {
-    return "<path class=\"" + cls + "\" d=\"M" + PictureText::pixels(a.x) + ' ' +
-           PictureText::pixels(a.y) + 'L' + PictureText::pixels(b.x) + ' ' +
-           PictureText::pixels(b.y) + "\"/>\n";
+    return "<path class=\"" + cls + "\" d=\"M" + picture_text::pixels(a.x) + ' ' +
+           picture_text::pixels(a.y) + 'L' + picture_text::pixels(b.x) + ' ' +
+           picture_text::pixels(b.y) + "\"/>\n";
 }
 // @}
 
@@ -376,9 +376,9 @@ private:
 std::string ViewDrawing::frame() const {
     View const& v = view_;
     std::string out = text({v.x, v.y - 8}, "viewtitle", v.title);
-    out += "<rect class=\"frame\" x=\"" + PictureText::pixels(v.x) + "\" y=\"" +
-           PictureText::pixels(v.y) + "\" width=\"" + PictureText::pixels(v.width) +
-           "\" height=\"" + PictureText::pixels(v.height) + "\"/>\n";
+    out += "<rect class=\"frame\" x=\"" + picture_text::pixels(v.x) + "\" y=\"" +
+           picture_text::pixels(v.y) + "\" width=\"" + picture_text::pixels(v.width) +
+           "\" height=\"" + picture_text::pixels(v.height) + "\"/>\n";
     out += grid();
     out += text({v.x + v.width + 6, v.y + v.height + 4}, "axisname", "x →");
     out += text({v.x - 6, v.y - 8}, "axisname", std::string(v.verticalName) + " ↑", "end");
@@ -409,12 +409,12 @@ std::string ViewDrawing::grid() const {
     for (double const value : gridValues(v.worldLeft(), v.worldRight(), step)) {
         double const px = v.x + (value - v.worldLeft()) * v.scale;
         out += line({px, v.y}, {px, v.y + v.height}, "grid");
-        out += text({px, v.y + v.height + 12}, "tick", PictureText::coordinate(value), "middle");
+        out += text({px, v.y + v.height + 12}, "tick", picture_text::coordinate(value), "middle");
     }
     for (double const value : gridValues(v.worldBottom(), v.worldTop(), step)) {
         double const py = v.y + (v.worldTop() - value) * v.scale;
         out += line({v.x, py}, {v.x + v.width, py}, "grid");
-        out += text({v.x - 4, py + 3}, "tick", PictureText::coordinate(value), "end");
+        out += text({v.x - 4, py + 3}, "tick", picture_text::coordinate(value), "end");
     }
     return out;
 }
@@ -450,10 +450,11 @@ std::string ViewDrawing::scopeAreas() const {
     std::string out;
     for (Area const& a : areas) {
         out += "<rect class=\"area" + std::string(dimmed(a.scope) ? " dim" : "") + "\" x=\"" +
-               PictureText::pixels(a.x0 - 11) + "\" y=\"" + PictureText::pixels(a.y0 - 11) +
-               "\" width=\"" + PictureText::pixels(a.x1 - a.x0 + 22) + "\" height=\"" +
-               PictureText::pixels(a.y1 - a.y0 + 22) + "\" rx=\"7\"><title>" +
-               PictureText::xml("entities of " + scene_.objects[a.scope].key) + "</title></rect>\n";
+               picture_text::pixels(a.x0 - 11) + "\" y=\"" + picture_text::pixels(a.y0 - 11) +
+               "\" width=\"" + picture_text::pixels(a.x1 - a.x0 + 22) + "\" height=\"" +
+               picture_text::pixels(a.y1 - a.y0 + 22) + "\" rx=\"7\"><title>" +
+               picture_text::xml("entities of " + scene_.objects[a.scope].key) +
+               "</title></rect>\n";
     }
     return out;
 }
@@ -490,9 +491,9 @@ std::string ViewDrawing::object(std::size_t i) const {
     Point const p = view_.at(obj);
     occupancy_.mark(p.x - 5, p.y - 5, p.x + 5, p.y + 5);
     std::string out = std::string("<g class=\"o") + (dimmed(i) ? " dim" : "") +
-                      "\" transform=\"translate(" + PictureText::pixels(p.x) + ' ' +
-                      PictureText::pixels(p.y) + ")\"><title>" +
-                      PictureText::xml(PictureText::describe(obj)) + "</title>";
+                      "\" transform=\"translate(" + picture_text::pixels(p.x) + ' ' +
+                      picture_text::pixels(p.y) + ")\"><title>" +
+                      picture_text::xml(picture_text::describe(obj)) + "</title>";
     if (marked(i)) {
         out += "<circle class=\"halo\" r=\"10\"/>";
     }
@@ -503,7 +504,7 @@ std::string ViewDrawing::object(std::size_t i) const {
             occupancy_.mark(p.x + std::min(a.x, 0.0), p.y + std::min(a.y, 0.0),
                             p.x + std::max(a.x, 0.0), p.y + std::max(a.y, 0.0));
             out += std::string("<path class=\"") + axisClasses[axis] + "\" d=\"M0 0L" +
-                   PictureText::pixels(a.x) + ' ' + PictureText::pixels(a.y) + "\"/>";
+                   picture_text::pixels(a.x) + ' ' + picture_text::pixels(a.y) + "\"/>";
         }
     }
     out += glyph(obj.kind);
@@ -529,12 +530,12 @@ std::string ViewDrawing::move() const {
     Point const a = view_.at(from);
     Point const b = view_.at(obj);
     occupancy_.mark(a.x - 6, a.y - 6, a.x + 6, a.y + 6);
-    std::string out = "<g class=\"ghost\" transform=\"translate(" + PictureText::pixels(a.x) + ' ' +
-                      PictureText::pixels(a.y) + ")\"><title>" +
-                      PictureText::xml(obj.key + " before its re-creation, at (" +
-                                       PictureText::coordinate(from[0]) + ", " +
-                                       PictureText::coordinate(from[1]) + ", " +
-                                       PictureText::coordinate(from[2]) + ")") +
+    std::string out = "<g class=\"ghost\" transform=\"translate(" + picture_text::pixels(a.x) +
+                      ' ' + picture_text::pixels(a.y) + ")\"><title>" +
+                      picture_text::xml(obj.key + " before its re-creation, at (" +
+                                        picture_text::coordinate(from[0]) + ", " +
+                                        picture_text::coordinate(from[1]) + ", " +
+                                        picture_text::coordinate(from[2]) + ")") +
                       "</title><circle r=\"6\"/></g>\n";
     double const length = std::hypot(b.x - a.x, b.y - a.y);
     if (length >= 14) {
@@ -581,7 +582,7 @@ std::string ViewDrawing::labels() const {
             continue;
         }
         std::string const label = Scene::leaf(obj.key);
-        double const width = characterWidth * static_cast<double>(PictureText::characters(label));
+        double const width = characterWidth * static_cast<double>(picture_text::characters(label));
         Point const p = view_.at(obj);
         for (auto const [dx, dy] :
              std::array<Point, 4>{{{9, -6}, {9, 14}, {-9 - width, -6}, {-9 - width, 14}}}) {
@@ -610,7 +611,7 @@ std::string ViewDrawing::dots() const {
         }
         Point const p = view_.at(obj);
         std::string const dot =
-            'M' + PictureText::pixels(p.x) + ' ' + PictureText::pixels(p.y) + "h0";
+            'M' + picture_text::pixels(p.x) + ' ' + picture_text::pixels(p.y) + "h0";
         byKind[kindIndex(obj.kind)] += dot;
         if (marked(i)) {
             highlighted += dot;
@@ -631,8 +632,8 @@ std::string ViewDrawing::dots() const {
 }
 
 std::string legendRow(Point at, std::string const& sample, std::string const& what) {
-    return "<g transform=\"translate(" + PictureText::pixels(at.x + 9) + ' ' +
-           PictureText::pixels(at.y - 4) + ")\">" + sample + "</g>\n" +
+    return "<g transform=\"translate(" + picture_text::pixels(at.x + 9) + ' ' +
+           picture_text::pixels(at.y - 4) + ")\">" + sample + "</g>\n" +
            text({at.x + 26, at.y}, "", what);
 }
 
@@ -673,8 +674,8 @@ std::pair<std::string, double> legend(Point at, Scene const& scene, bool detaile
             at.y += 18;
         }
         at.y += 8;
-        out += "<rect class=\"area\" x=\"" + PictureText::pixels(at.x) + "\" y=\"" +
-               PictureText::pixels(at.y - 13) + "\" width=\"40\" height=\"18\" rx=\"7\"/>\n";
+        out += "<rect class=\"area\" x=\"" + picture_text::pixels(at.x) + "\" y=\"" +
+               picture_text::pixels(at.y - 13) + "\" width=\"40\" height=\"18\" rx=\"7\"/>\n";
         out += text({at.x + 50, at.y}, "", "a scope and its entities");
         at.y += 26;
     }
@@ -713,7 +714,7 @@ std::vector<std::string> notes(Scene const& scene, bool detailed) {
                                                    "within 10^12 of the origin, are not drawn.");
     }
     if (!detailed) {
-        lines.push_back("More than " + std::to_string(SvgPicture::detailLimit) +
+        lines.push_back("More than " + std::to_string(svg_picture::detailLimit) +
                         " objects: dots, without axes, labels, attachments or scopes.");
     }
     return lines;
@@ -725,13 +726,13 @@ std::string footnotes(Point at, double scale, std::vector<std::string> const& li
     double const quarter = length * scale / 4;
     std::string out;
     for (int i = 0; i < 4; ++i) {
-        out += "<rect x=\"" + PictureText::pixels(at.x + i * quarter) + "\" y=\"" +
-               PictureText::pixels(at.y - 8) + "\" width=\"" + PictureText::pixels(quarter) +
+        out += "<rect x=\"" + picture_text::pixels(at.x + i * quarter) + "\" y=\"" +
+               picture_text::pixels(at.y - 8) + "\" width=\"" + picture_text::pixels(quarter) +
                "\" height=\"6\" fill=\"" + (i % 2 == 0 ? "#333" : "#fff") +
                "\" stroke=\"#333\"/>\n";
     }
     out += text({at.x, at.y + 12}, "tick", "0", "middle");
-    out += text({at.x + 4 * quarter, at.y + 12}, "tick", PictureText::coordinate(length) + " m",
+    out += text({at.x + 4 * quarter, at.y + 12}, "tick", picture_text::coordinate(length) + " m",
                 "middle");
     for (std::size_t i = 0; i < lines.size(); ++i) {
         out +=
@@ -757,19 +758,19 @@ std::array<std::string, 2> headingLines(Scene const& scene) {
 // How wide the page must be for its lines of text, the longest of each kind.
 double textWidth(std::array<std::string, 2> const& heading, std::vector<std::string> const& lines,
                  double scale) {
-    double width = left + std::max(9.0 * static_cast<double>(PictureText::characters(heading[0])),
-                                   6.8 * static_cast<double>(PictureText::characters(heading[1])));
+    double width = left + std::max(9.0 * static_cast<double>(picture_text::characters(heading[0])),
+                                   6.8 * static_cast<double>(picture_text::characters(heading[1])));
     for (std::string const& line : lines) {
         width = std::max(width,
                          left + scaleBarLength(scale) * scale + 40 +
-                             characterWidth * static_cast<double>(PictureText::characters(line)));
+                             characterWidth * static_cast<double>(picture_text::characters(line)));
     }
     return width + 16;
 }
 
 } // namespace
 
-std::string SvgPicture::draw(Scene const& scene) {
+std::string svg_picture::draw(Scene const& scene) {
     bool const detailed = scene.objects.size() <= detailLimit;
     Layout const layout(scene);
     Point const legendAt{std::max(layout.width, 560.0) + 40, top};
@@ -783,10 +784,10 @@ std::string SvgPicture::draw(Scene const& scene) {
 
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-                      PictureText::pixels(width) + "\" height=\"" + PictureText::pixels(height) +
-                      "\" viewBox=\"0 0 " + PictureText::pixels(width) + ' ' +
-                      PictureText::pixels(height) + "\">\n<title>" +
-                      PictureText::xml(scene.database + ": plan and elevation") + "</title>\n" +
+                      picture_text::pixels(width) + "\" height=\"" + picture_text::pixels(height) +
+                      "\" viewBox=\"0 0 " + picture_text::pixels(width) + ' ' +
+                      picture_text::pixels(height) + "\">\n<title>" +
+                      picture_text::xml(scene.database + ": plan and elevation") + "</title>\n" +
                       styleSheet;
     out += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n" +
            text({left, 24}, "heading", heading[0]) + text({left, 42}, "sub", heading[1]);

@@ -1,12 +1,10 @@
-// SvgPicture: a scene drawn as a plan and an elevation, one SVG 1.1 document.
+// svg_picture: a scene drawn as a plan and an elevation, one SVG 1.1 document.
 #pragma once
 
 #include "Scene.h"
 
 #include <cstddef>
 #include <string>
-
-namespace kawm::demo {
 
 /// Draws a scene as one self-contained SVG 1.1 document: a plan (x–y, looking down) and an
 /// elevation (x–z, looking along +y) at one scale, with coordinate grids, a scale bar and a
@@ -19,16 +17,13 @@ namespace kawm::demo {
 /// objects, every object is a dot of its kind's colour, without axes, labels, attachments or
 /// scopes, so that the size stays a few dozen bytes per object. The same scene gives the same
 /// bytes.
-class SvgPicture {
-public:
-    /// The most objects drawn in full.
-    static constexpr std::size_t detailLimit = 3000;
+namespace kawm::demo::svg_picture {
 
-    SvgPicture() = delete;
+/// The most objects drawn in full.
+inline constexpr std::size_t detailLimit = 3000;
 
-    /// The document. A moved object's former place is drawn as a ghost, with a line to where
-    /// it lies now.
-    [[nodiscard]] static std::string draw(Scene const& scene);
-};
+/// The document. A moved object's former place is drawn as a ghost, with a line to where it
+/// lies now.
+[[nodiscard]] std::string draw(Scene const& scene);
 
-} // namespace kawm::demo
+} // namespace kawm::demo::svg_picture

@@ -1,7 +1,5 @@
-// The pictures drawn from scenes made here: sizes, degenerate placements, labels, text.
+// The plan and elevation of scenes made here: sizes, degenerate placements, labels.
 #include "SvgPicture.h"
-#include "DotGraph.h"
-#include "PictureText.h"
 #include "Scene.h"
 
 #include <gmock/gmock.h>
@@ -15,10 +13,8 @@
 
 namespace {
 
-using kawm::demo::DotGraph;
-using kawm::demo::PictureText;
+namespace svg_picture = kawm::demo::svg_picture;
 using kawm::demo::Scene;
-using kawm::demo::SvgPicture;
 
 // `count` objects spread over a square `size` wide by a fixed pseudo-random sequence, of every
 // kind, each attached to an earlier one, some turned about z.
@@ -51,7 +47,7 @@ Scene generated(std::size_t count, double size) {
 }
 
 double bytesPerObject(Scene const& scene) {
-    return static_cast<double>(SvgPicture::draw(scene).size()) /
+    return static_cast<double>(svg_picture::draw(scene).size()) /
            static_cast<double>(scene.objects.size());
 }
 
@@ -63,7 +59,7 @@ TEST(SvgPictureSize, IsBoundedPerObjectAtEitherLevelOfDetail) {
     double const medium = bytesPerObject(generated(20'000, 1000));
     EXPECT_LT(large, 40);
     EXPECT_NEAR(large, medium, 2);
-    EXPECT_LT(bytesPerObject(generated(SvgPicture::detailLimit, 1000)), 1000);
+    EXPECT_LT(bytesPerObject(generated(svg_picture::detailLimit, 1000)), 1000);
 }
 
 // The label boxes drawn by the picture: each label's baseline start and its length.
@@ -86,7 +82,7 @@ std::vector<std::array<double, 4>> labelBoxes(std::string const& svg) {
 
 TEST(SvgPictureLabels, NeverOverlapEvenWhereObjectsCrowd) {
     std::vector<std::array<double, 4>> const boxes =
-        labelBoxes(SvgPicture::draw(generated(600, 40)));
+        labelBoxes(svg_picture::draw(generated(600, 40)));
     ASSERT_GT(boxes.size(), 20U);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         for (std::size_t j = i + 1; j < boxes.size(); ++j) {
@@ -119,7 +115,7 @@ TEST_P(DegeneratePlacements, GiveFiniteNumbersAndEveryPlacedObject) {
     Scene::Object& unplaced = scene.objects.back();
     unplaced.placed = false;
     unplaced.location[0][3] = std::numeric_limits<double>::quiet_NaN();
-    std::string const svg = SvgPicture::draw(scene);
+    std::string const svg = svg_picture::draw(scene);
     EXPECT_THAT(svg, testing::Not(testing::ContainsRegex("[0-9]e[-+][0-9]|[^a-z](nan|inf)")));
     for (std::size_t i = 0; i + 1 < scene.objects.size(); ++i) {
         std::string const title = "<title>" + scene.objects[i].key + " (";
@@ -149,39 +145,5 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });
-
-TEST(PictureText, WritesNumbersAndTextInOneWay) {
-    EXPECT_EQ(PictureText::pixels(-0.04), "0");
-    EXPECT_EQ(PictureText::pixels(12.0), "12");
-    EXPECT_EQ(PictureText::pixels(-3.26), "-3.3");
-    EXPECT_EQ(PictureText::pixels(std::numeric_limits<double>::infinity()), "0");
-    EXPECT_EQ(PictureText::coordinate(1e9 / 3), "333333333.333");
-    EXPECT_EQ(PictureText::coordinate(-0.0004), "0");
-    std::string const replacement = "\xEF\xBF\xBD";
-    EXPECT_EQ(PictureText::xml("a<b>&\"c\x01\td"), "a&lt;b&gt;&amp;&quot;c" + replacement + "\td");
-    // U+FFFF, a lone continuation byte, a surrogate, an overlong slash, a cut sequence; then
-    // U+0085, U+D7FF, U+10000 and "é", which XML allows
-    EXPECT_EQ(PictureText::xml("\xEF\xBF\xBF|\x80|\xED\xA0\x80|\xC0\xAF|\xE2\x82"),
-              replacement + '|' + replacement + '|' + replacement + replacement + replacement +
-                  '|' + replacement + replacement + '|' + replacement + replacement);
-    EXPECT_EQ(PictureText::xml("\xC2\x85\xED\x9F\xBF\xF0\x90\x80\x80\xC3\xA9"),
-              "\xC2\x85\xED\x9F\xBF\xF0\x90\x80\x80\xC3\xA9");
-    EXPECT_EQ(PictureText::dot("a\"b\\c\nd\x02"), "a\\\"b\\\\c\\nd ");
-    EXPECT_EQ(PictureText::characters("x–z"), 3U);
-}
-
-// The graph of a scene whose keys and names need quoting everywhere they appear.
-TEST(DotGraphText, QuotesEveryIdentifier) {
-    Scene scene = generated(2, 1);
-    scene.database = "plant \"A\"";
-    scene.domains.push_back({"d", "Domain \\ \"one\"", 0});
-    scene.objects[1].domain = 1;
-    std::string const dot = DotGraph::draw(scene);
-    EXPECT_THAT(dot, testing::StartsWith("digraph \"plant \\\"A\\\"\" {\n"));
-    EXPECT_NE(dot.find("subgraph \"cluster_1\" {\n    label=\"d\\nDomain \\\\ \\\"one\\\"\";"),
-              std::string::npos);
-    EXPECT_NE(dot.find("\"plant/area-1/object-1\" -> \"plant/area-0/object-0\" [label=\"hinged\"]"),
-              std::string::npos);
-}
 
 } // namespace
