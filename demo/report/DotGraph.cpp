@@ -100,12 +100,14 @@ public:
                 Scene::Domain const& held = scene_.domains[sub];
                 std::string label = held.key;
                 if (!held.name.empty() && held.name != Scene::leaf(held.key)) {
-                    label += '\n' + held.name;
+                    label += '\n';
+                    label += held.name;
                 }
-                out += indent + "subgraph " + quoted("cluster_" + std::to_string(sub)) + " {\n" +
-                       indent + "  label=" + quoted(label) +
-                       "; labelloc=\"t\"; style=\"rounded\"; color=\"#8a8a8a\";\n" +
-                       domain(sub, indent + "  ") + indent + "}\n";
+                out += indent + "subgraph " + quoted("cluster_" + std::to_string(sub)) + " {\n";
+                out += indent + "  label=" + quoted(label);
+                out += "; labelloc=\"t\"; style=\"rounded\"; color=\"#8a8a8a\";\n";
+                out += domain(sub, indent + "  ");
+                out += indent + "}\n";
             }
         }
         return out;
