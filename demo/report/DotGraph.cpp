@@ -105,7 +105,7 @@ public:
                 }
                 out += indent + "subgraph " + quoted("cluster_" + std::to_string(sub)) + " {\n";
                 out += indent + "  label=" + quoted(label);
-                out += "; labelloc=\"t\"; style=\"rounded\"; color=\"#8a8a8a\";\n";
+                out += "; labelloc=\"b\"; style=\"rounded\"; color=\"#8a8a8a\";\n";
                 out += domain(sub, indent + "  ");
                 out += indent + "}\n";
             }
