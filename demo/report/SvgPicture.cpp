@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numeric>
 
 namespace kawm::demo {
 
@@ -366,6 +365,7 @@ private:
     bool dimmed(std::size_t i) const { return !marks_.empty() && !marks_[i]; }
     std::string object(std::size_t i) const;
     std::string grid() const;
+    std::vector<std::size_t> labelOrder() const;
 
     Scene const& scene_;
     View const& view_;
@@ -562,21 +562,30 @@ std::string ViewDrawing::objects() const {
     return out;
 }
 
-// Labels in order of importance: the highlighted objects, then the scopes and components,
-// the collections, and the parts; each at the first of four corners of its glyph where it
-// overlaps nothing drawn or labelled before it, or not at all.
+// The objects in order of importance for their labels: the focus, the other highlighted
+// objects, then the scopes and components, the collections, and the parts; in the scene's order
+// within each rank.
+std::vector<std::size_t> ViewDrawing::labelOrder() const {
+    static constexpr std::array<std::size_t, 6> byKind{4, 2, 1, 3, 3, 1};
+    std::array<std::vector<std::size_t>, 7> ranks;
+    for (std::size_t i = 0; i < scene_.objects.size(); ++i) {
+        std::size_t const focus = scene_.focus == static_cast<std::int32_t>(i) ? 2 : 0;
+        std::size_t const marks = marked(i) ? 1 : 0;
+        ranks[2 + byKind[kindIndex(scene_.objects[i].kind)] - focus - marks].push_back(i);
+    }
+    std::vector<std::size_t> order;
+    order.reserve(scene_.objects.size());
+    for (std::vector<std::size_t> const& rank : ranks) {
+        order.insert(order.end(), rank.begin(), rank.end());
+    }
+    return order;
+}
+
+// Each label at the first of four corners of its glyph where it overlaps nothing drawn or
+// labelled before it, or not at all.
 std::string ViewDrawing::labels() const {
-    auto const rank = [this](std::size_t i) {
-        static constexpr std::array<int, 6> byKind{4, 2, 1, 3, 3, 1};
-        return static_cast<int>(scene_.focus == static_cast<std::int32_t>(i)) * -2 -
-               static_cast<int>(marked(i)) + byKind[kindIndex(scene_.objects[i].kind)];
-    };
-    std::vector<std::size_t> order(scene_.objects.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&rank](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
     std::string out;
-    for (std::size_t const i : order) {
+    for (std::size_t const i : labelOrder()) {
         Object const& obj = scene_.objects[i];
         if (!drawn(obj)) {
             continue;
