@@ -15,12 +15,12 @@ class Model;
 
 namespace kawm::demo {
 
-/// The answers a picture of a model shows, one entry per domain and per model object, in the
-/// database's order; objects refer to each other by their index in `objects`. Every answer is
+/// A scene owns copies of answers only, and outlives the model it was taken from. It holds the
+/// answers a picture of a model shows, one entry per domain and per model object, in the
+/// model's order; objects refer to each other by their index in `objects`. Every answer is
 /// asked of the module (placement, attachment, scope, entities, kind, components) or read from
 /// the world object that the module's aspect holds (its logical collections), never from the
-/// model file, so that a picture that looks wrong shows a wrong answer. A scene owns copies
-/// only and outlives the model it was taken from.
+/// model file, so that a picture that looks wrong shows a wrong answer.
 class Scene {
 public:
     static constexpr std::int32_t none = -1;
