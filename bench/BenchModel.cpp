@@ -101,8 +101,7 @@ PointModel::PointModel()
     }
     for (std::size_t i = 0; i < structureCount; ++i) {
         auto structure = std::make_unique<Structure>();
-        structure->parent =
-            &addPlaced(database, "parent_" + std::to_string(i), VoObjFactory::part);
+        structure->parent = &addPlaced(database, "parent_" + std::to_string(i), VoObjFactory::part);
         giveStructure(voOf(*structure->parent), structure->children, structure->collections);
         structure->directParent.reset(VoObjFactory::the().create(VoObjFactory::part));
         giveStructure(*structure->directParent, structure->directChildren,

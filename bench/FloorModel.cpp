@@ -140,9 +140,9 @@ public:
     template <class T>
     T* make(void const* host) {
         std::uintptr_t const at = address(host);
-        auto const region = std::upper_bound(
-            regions_.begin(), regions_.end(), at,
-            [](std::uintptr_t value, Region const& r) { return value < r.begin; });
+        auto const region =
+            std::upper_bound(regions_.begin(), regions_.end(), at,
+                             [](std::uintptr_t value, Region const& r) { return value < r.begin; });
         if (region == regions_.begin() || at >= std::prev(region)->end) {
             throw std::logic_error("bench: the floor has no room for an object");
         }
@@ -209,9 +209,10 @@ FloorModel::FloorModel(WalkModel const& model) {
         Node* const node = arena_->make<ModelNode>(host.node);
         Aspect* const aspect = arena_->make<ObjectAspect>(host.aspect);
         Ref* const ref = arena_->make<ExternRef>(host.ref);
-        Object* const object = host.object->isScope()
-                                   ? static_cast<Object*>(arena_->make<WorldObject<true>>(host.object))
-                                   : arena_->make<WorldObject<false>>(host.object);
+        Object* const object =
+            host.object->isScope()
+                ? static_cast<Object*>(arena_->make<WorldObject<true>>(host.object))
+                : arena_->make<WorldObject<false>>(host.object);
         node->id = {static_cast<std::uint32_t>(table_.size()), 1};
         table_.push_back({node, 1});
         node->aspect = aspect;

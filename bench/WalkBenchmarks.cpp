@@ -2,6 +2,7 @@
 // floor: the same walk over the floor model, which makes the dependent reads and virtual calls
 // that the host's interfaces ask of every node, over objects laid out as the host laid them out,
 // and nothing else.
+#include "WalkBenchmarks.h"
 #include "BenchModel.h"
 #include "DbIterator.h"
 #include "Direct.h"
@@ -15,7 +16,6 @@
 #include "VoObjLink.h"
 #include "VoObjectsList.h"
 #include "VoScope.h"
-#include "WalkBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -417,8 +417,8 @@ void registerWalkBenchmarks(bool atScale) {
         Function floor;
     };
     static Family const families[] = {
-        {"GetAttachedDescendants", BM_GetAttachedDescendants,
-         BM_GetAttachedDescendants_Baseline, BM_GetAttachedDescendants_Floor},
+        {"GetAttachedDescendants", BM_GetAttachedDescendants, BM_GetAttachedDescendants_Baseline,
+         BM_GetAttachedDescendants_Floor},
         {"ListEntities", BM_ListEntities, BM_ListEntities_Baseline, BM_ListEntities_Floor},
         {"KaWmDomainScope", BM_KaWmDomainScope, BM_KaWmDomainScope_Baseline,
          BM_KaWmDomainScope_Floor},
