@@ -241,6 +241,22 @@ TEST(DotGraph, GraphvizAcceptsItAndItShowsTheModulesAnswers) {
     EXPECT_EQ(picture("dot").out, dot.out);
 }
 
+// A picture is about one object, which must be there.
+TEST(Pictures, RefuseSeveralObjectsAndAnUnknownOne) {
+    for (char const* format : {"svg", "dot"}) {
+        DemoProcess const two = DemoProcess::run(
+            {"--format", format, "--object", "site/yard", "--object", "site/zone-a/pump-1"});
+        EXPECT_EQ(two.status, 2);
+        EXPECT_EQ(two.out, "");
+        EXPECT_EQ(two.err, "kawm-demo: --object: a picture highlights one object\n");
+        DemoProcess const unknown = DemoProcess::run({"--format", format, "--object", "site/nope"});
+        EXPECT_EQ(unknown.status, 2);
+        EXPECT_EQ(unknown.out, "");
+        EXPECT_EQ(unknown.err,
+                  "kawm-demo: --object: no model object \"site/nope\" in plant.json (embedded)\n");
+    }
+}
+
 // Names may hold any text, even characters that XML does not allow; both pictures stay
 // readable by their tools.
 TEST(Pictures, EscapeTheTextOfNames) {
