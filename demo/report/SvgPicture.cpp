@@ -253,6 +253,7 @@ text{font-family:sans-serif;font-size:11px;fill:#222}
 .hinged{stroke:#b5651d;stroke-dasharray:6 3}
 .sliding{stroke:#1f77b4;stroke-dasharray:8 2 2 2}
 .resting{stroke:#777;stroke-dasharray:2 2}
+.untyped{stroke:#bbb}
 .ax,.ay,.az{fill:none;stroke-width:1.6}
 .ax{stroke:#d62728}
 .ay{stroke:#2ca02c}
@@ -317,8 +318,10 @@ char const* attachmentClass(AttachmentType type) {
         return "sliding";
     case AttachmentType::resting:
         return "resting";
-    default:
+    case AttachmentType::fixed:
         return "fixed";
+    default:
+        return "untyped"; // listed by its parent under none of the four types
     }
 }
 
