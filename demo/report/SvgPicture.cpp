@@ -714,7 +714,8 @@ double scaleBarLength(double scale) {
 std::vector<std::string> notes(Scene const& scene, bool detailed) {
     std::vector<std::string> lines{"Absolute placements in standard form, as the module "
                                    "answers them; one model unit is drawn as a metre."};
-    if (scene.moved && scene.moved->object != Scene::none) {
+    if (scene.moved && scene.moved->object != Scene::none &&
+        drawn(scene.objects[static_cast<std::size_t>(scene.moved->object)])) {
         lines.push_back(scene.objects[static_cast<std::size_t>(scene.moved->object)].key +
                         " was re-created as the model asks: drawn where it lies now, its former "
                         "place dashed.");
