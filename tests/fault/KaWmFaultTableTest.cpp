@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -13,17 +15,35 @@
 
 namespace {
 
-// The demangled symbols of a dynamic symbol table, as `nm -D <options> -C <file>` lists them:
-// the defined functions (kinds T and W), or the undefined symbols.
+// Whether a mangled name belongs to the standard library: some compilers export the instances of
+// its templates that a library uses.
+bool isStandard(std::string const& mangled) {
+    for (char const* prefix : {"_ZSt", "_ZNSt", "_ZNKSt", "_ZN9__gnu_cxx", "_ZNK9__gnu_cxx"}) {
+        if (mangled.starts_with(prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string demangled(std::string const& mangled) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> const name(
+        abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name != nullptr ? std::string(name.get()) : mangled;
+}
+
+// The symbols of a dynamic symbol table, demangled, as `nm -D <file>` lists them: the defined
+// functions (kinds T and W), or the undefined symbols; none of the standard library's.
 std::set<std::string> dynamicSymbols(char const* file, bool defined) {
-    std::string const command = std::string(KAWM_NM) + " -D -C " +
-                                (defined ? "--defined-only " : "--undefined-only ") + file;
+    std::string const command =
+        std::string(KAWM_NM) + " -D " + (defined ? "--defined-only " : "--undefined-only ") + file;
     std::unique_ptr<FILE, int (*)(FILE*)> const nm(popen(command.c_str(), "r"), pclose);
     std::set<std::string> symbols;
     if (nm == nullptr) {
         return symbols;
     }
-    std::array<char, 1024> line{};
+    std::array<char, 4096> line{};
     while (std::fgets(line.data(), static_cast<int>(line.size()), nm.get()) != nullptr) {
         std::string text(line.data());
         text.erase(text.find_last_not_of('\n') + 1);
@@ -32,7 +52,10 @@ std::set<std::string> dynamicSymbols(char const* file, bool defined) {
             (defined && text[kind] != 'T' && text[kind] != 'W')) {
             continue;
         }
-        symbols.insert(text.substr(kind + 2));
+        std::string const mangled = text.substr(kind + 2, text.find('@') - kind - 2);
+        if (!isStandard(mangled)) {
+            symbols.insert(demangled(mangled));
+        }
     }
     return symbols;
 }
@@ -143,8 +166,7 @@ std::set<std::string> const neverThrow = {
 
 // A host function: not the language run-time's, not data, not a destructor (noexcept).
 bool isHostFunction(std::string const& symbol) {
-    return symbol.find('(') != std::string::npos && symbol.find('@') == std::string::npos &&
-           !symbol.starts_with("std::") && !symbol.starts_with("operator new") &&
+    return symbol.find('(') != std::string::npos && !symbol.starts_with("operator new") &&
            !symbol.starts_with("operator delete") && symbol.find("::~") == std::string::npos;
 }
 
