@@ -2,6 +2,7 @@
 
 #include "KaDbObj.h"
 #include "KaWmComponents.h"
+#include "KaWmProtoAspect.h"
 #include "KaWmScopeFilter.h"
 #include "KaWmScopeLookup.h"
 #include "KaWmTranslation.h"
@@ -170,6 +171,15 @@ std::vector<Operation> makeOperations() {
          [](M& m) { m.spare = std::make_unique<FaultyWorld<VoObj>>(1); }},
         {"removeVoObj", [](M& m, Outcome&) { VoObjBinder::remove(A(m.pump)); }},
         {"destructor", [](M& m, Outcome& o) { o.answer = m.pump.aspects.remove(0); }},
+        // The aspect allocators that kaWmInit registers, as the database calls them.
+        {"objectAspectAllocator",
+         [](M& m, Outcome& o) {
+             o.answer = m.bare.createAspect(KaWmObjAspect::allocatorId) != nullptr;
+         }},
+        {"prototypeAspectAllocator",
+         [](M& m, Outcome& o) {
+             o.answer = m.bare.createAspect(KaWmProtoAspect::allocatorId) != nullptr;
+         }},
         // Status and presentation.
         {"isModified", [](M& m, Outcome& o) { o.answer = A(m.comp).isModified(m.db); }},
         {"isDbObjModified", [](M& m, Outcome& o) { o.answer = A(m.comp).isDbObjModified(m.db); }},

@@ -165,10 +165,12 @@ std::set<std::string> const neverThrow = {
     "voInit()",
 };
 
-// A host function: not the language run-time's, not data, not a destructor (noexcept).
+// A host function: not the language run-time's, not data, not a destructor or an operator delete
+// (noexcept).
 bool isHostFunction(std::string const& symbol) {
     return symbol.find('(') != std::string::npos && !symbol.starts_with("operator new") &&
-           !symbol.starts_with("operator delete") && symbol.find("::~") == std::string::npos;
+           symbol.find("operator delete") == std::string::npos &&
+           symbol.find("::~") == std::string::npos;
 }
 
 TEST(FaultTable, InterposesEveryHostFunctionThatCanThrow) {
