@@ -114,7 +114,7 @@ void addOptions(CLI::App& app, Options& o) {
     app.add_flag("--progress", o.progress, "A progress line on standard error, terminal or not")
         ->excludes(quiet);
     app.add_option("--max-model-size", o.maxModelSize,
-                   "Refuse a model file larger than this, in bytes or with a unit: 512MiB, 8GiB "
+                   "Refuse a model file larger than this, in bytes or with a unit: 512MiB, 4GiB "
                    "(default)")
         ->transform(CLI::AsSizeValue(false))
         ->option_text("SIZE");
