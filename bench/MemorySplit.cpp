@@ -28,11 +28,6 @@ long long heapInUse() {
     return static_cast<long long>(info.uordblks + info.hblkhd);
 }
 
-// The bytes a heap block of `p` occupies, its header included.
-long long blockOf(void* p) {
-    return static_cast<long long>(malloc_usable_size(p) + sizeof(std::size_t));
-}
-
 } // namespace
 
 int reportMemorySplit(std::size_t n) {
@@ -73,21 +68,19 @@ int reportMemorySplit(std::size_t n) {
     }
     long long const worlds = heapInUse();
 
-    KaObj& sample = *objects.front();
     auto const per = [n](long long bytes) {
         return static_cast<double>(bytes) / static_cast<double>(n);
     };
-    std::printf(
-        "{\"objects\": %zu, \"heap_per_object\": %.1f, \"nodes_keys_index_ids\": %.1f, "
-        "\"of_which_node_block\": %lld, \"names\": %.1f, \"aspects\": %.1f, "
-        "\"of_which_aspect_block\": %lld, \"world_objects\": %.1f, \"of_which_world_block\": %lld, "
-        "\"sizeof_KaObj\": %zu, \"sizeof_DbNode\": %zu, \"sizeof_ApiKey\": %zu, "
-        "\"sizeof_RWClassicWString\": %zu, \"sizeof_DbAspectContainer\": %zu, "
-        "\"sizeof_KaWmObjAspect\": %zu, \"sizeof_VoObj\": %zu}\n",
-        n, per(worlds - start), per(nodes - start), blockOf(&sample), per(names - nodes),
-        per(aspects - names), blockOf(kaWmObjAspectOf(sample)), per(worlds - aspects),
-        blockOf(kaWmObjAspectOf(sample)->voObj()), sizeof(KaObj), sizeof(DbNode), sizeof(ApiKey),
-        sizeof(RWClassicWString), sizeof(DbAspectContainer), sizeof(KaWmObjAspect), sizeof(VoObj));
+    std::printf("{\"objects\": %zu, \"heap_per_object\": %.1f, \"nodes_keys_index_ids\": %.1f, "
+                "\"names\": %.1f, \"aspects\": %.1f, "
+                "\"world_objects\": %.1f, "
+                "\"sizeof_KaObj\": %zu, \"sizeof_DbNode\": %zu, \"sizeof_ApiKey\": %zu, "
+                "\"sizeof_RWClassicWString\": %zu, \"sizeof_DbAspectContainer\": %zu, "
+                "\"sizeof_KaWmObjAspect\": %zu, \"sizeof_VoObj\": %zu}\n",
+                n, per(worlds - start), per(nodes - start), per(names - nodes),
+                per(aspects - names), per(worlds - aspects), sizeof(KaObj), sizeof(DbNode),
+                sizeof(ApiKey), sizeof(RWClassicWString), sizeof(DbAspectContainer),
+                sizeof(KaWmObjAspect), sizeof(VoObj));
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "ApiKey.h"
 
+#include "ApiBlockPool.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -31,6 +33,8 @@ ApiKey ApiKey::child(std::string_view segment) const {
 ApiKey::ApiKey(ApiKey const& other) noexcept
     : last_(retain(other.last_)) {}
 
+// Safe for self-assignment without a test: the chain is retained before the old one is released.
+// NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
 ApiKey& ApiKey::operator=(ApiKey const& other) noexcept {
     Segment const* const previous = last_;
     last_ = retain(other.last_);
@@ -131,7 +135,7 @@ ApiKey::Segment const* ApiKey::makeSegment(Segment const* parent, std::string_vi
     if (parent->depth == UINT32_MAX) {
         throw std::length_error("ApiKey: a key has too many segments");
     }
-    void* const place = ::operator new(sizeof(Segment) + text.size() + 1);
+    void* const place = ApiBlockPool::allocate(sizeof(Segment) + text.size() + 1);
     auto* const segment = new (place) Segment{{1}, parent->depth + 1, retain(parent)};
     char* const chars = reinterpret_cast<char*>(segment + 1);
     std::memcpy(chars, text.data(), text.size());
@@ -154,8 +158,9 @@ void ApiKey::release(Segment const* segment) noexcept {
             return;
         }
         segment = doomed->parent;
+        std::size_t const bytes = sizeof(Segment) + std::strlen(doomed->text()) + 1;
         doomed->~Segment();
-        ::operator delete(doomed);
+        ApiBlockPool::deallocate(doomed, bytes);
     }
 }
 

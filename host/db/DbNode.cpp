@@ -1,5 +1,6 @@
 #include "DbNode.h"
 
+#include "ApiBlockPool.h"
 #include "ApiIdList.h"
 #include "ApiNodeTable.h"
 #include "DbDomain.h"
@@ -25,6 +26,24 @@ DbNode::DbNode(Kind kind)
 
 DbNode::~DbNode() {
     ApiNodeTable::the().withdraw(id_);
+}
+
+void* DbNode::operator new(std::size_t size) {
+    return ApiBlockPool::allocate(size);
+}
+
+// Over-aligned nodes, which the pool does not align for, come from the general heap.
+void* DbNode::operator new(std::size_t size, std::align_val_t alignment) {
+    return ::operator new(size, alignment);
+}
+
+void DbNode::operator delete(void* node, std::size_t size) noexcept {
+    ApiBlockPool::deallocate(node, size);
+}
+
+void DbNode::operator delete(void* node, std::size_t /*size*/,
+                             std::align_val_t alignment) noexcept {
+    ::operator delete(node, alignment);
 }
 
 // An identifier library function, defined here because it reads what the node keeps: every

@@ -6,7 +6,9 @@
 #include "DbExport.h"
 #include "RWClassicWString.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 class DbDomain;
 
@@ -30,6 +32,16 @@ public:
     /// True for a node that walks over a domain's objects pass over: domains, instance
     /// managers and objects marked excluded.
     virtual bool isExcluded() const = 0;
+
+    /// \name Allocation
+    /// Nodes made with new come from the identifier library's block pool (ApiBlockPool): a
+    /// node costs its size and no heap header, and nodes made in order lie in order.
+    /// @{
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* node, std::size_t size) noexcept;
+    static void operator delete(void* node, std::size_t size, std::align_val_t alignment) noexcept;
+    /// @}
 
     /// The node's kind: the database class it belongs to.
     enum class Kind : std::uint8_t { domain, object, instanceManager };

@@ -17,6 +17,8 @@
 
 namespace {
 
+using kawm_test::TestModel;
+
 // What the scripted world objects do, and what happened to them.
 struct Script {
     bool succeed = true;

@@ -6,6 +6,8 @@
 
 namespace {
 
+using kawm_test::TestModel;
+
 class Status : public ::testing::Test {
 protected:
     TestModel model;

@@ -1,4 +1,5 @@
-// Exception safety of every exported operation: the allocations fail one at a time.
+// Exception safety of every exported operation: the allocations the module makes fail one at a
+// time.
 #include "AllocationFaults.h"
 #include "FaultSweep.h"
 #include "ModuleCode.h"

@@ -1,4 +1,5 @@
-// Exception safety of every exported operation: the doubles' host calls throw one at a time.
+// Exception safety of every exported operation: the host calls the module makes throw one at a
+// time, the virtual operations of the doubles and the interposed host functions alike.
 #include "FaultSweep.h"
 
 #include <gtest/gtest.h>

@@ -16,6 +16,8 @@
 
 namespace {
 
+using kawm_test::TestModel;
+
 constexpr double pi = std::numbers::pi;
 
 using kawm_test::near;

@@ -17,6 +17,8 @@
 
 namespace {
 
+using kawm_test::TestModel;
+
 using testing::ElementsAre;
 using KaObjList = RWClassicTValOrderedVector<KaObj*>;
 

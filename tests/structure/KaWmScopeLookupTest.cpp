@@ -14,6 +14,8 @@
 
 namespace {
 
+using kawm_test::TestModel;
+
 /// Nodes of every kind the lookups meet; each scope node's world object has a parent of its
 /// own sort.
 class ScopeLookup : public testing::Test {

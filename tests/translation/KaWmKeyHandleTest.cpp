@@ -13,6 +13,8 @@
 
 namespace {
 
+using kawm_test::TestModel;
+
 // A handle that counts how often it is asked for its target.
 class CountingHandle final : public KhKeyHandle {
 public:

@@ -11,6 +11,8 @@
 
 namespace {
 
+using kawm_test::TestModel;
+
 class ScopeFilter : public testing::Test {
 protected:
     void SetUp() override {

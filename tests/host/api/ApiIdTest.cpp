@@ -68,6 +68,20 @@ TEST(ApiId, NeverDesignatesANodeMadeAfterItsOwnWasDestroyed) {
     }
 }
 
+// Nodes made with new come from a pool that hands a freed node's block to the next node of its
+// size: the new node lives where the old one did, and only its own identifier resolves to it.
+TEST(ApiId, APooledNodeInADestroyedNodesPlaceIsDesignatedOnlyByItsOwnIdentifier) {
+    auto first = std::make_unique<TestObj>();
+    ApiId const firstId = first->id();
+    DbNode const* const place = first.get();
+    first.reset();
+    auto const second = std::make_unique<TestObj>();
+    ASSERT_EQ(second.get(), place);
+    EXPECT_NE(second->id(), firstId);
+    EXPECT_EQ(ApiNodeTable::the().node(firstId), nullptr);
+    EXPECT_EQ(ApiNodeTable::the().node(second->id()), second.get());
+}
+
 TEST(ApiId, NullNodeDesignatesNothing) {
     TestObj node;
     ApiId id = node.id();

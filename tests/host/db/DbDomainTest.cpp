@@ -177,13 +177,13 @@ TEST(DbDomainDestroy, SurvivorsKeepOrderAndSegmentsAcrossCompactions) {
     DbDomain database(L"plant");
     std::vector<TestObj*> nodes;
     std::vector<ApiId> ids;
-    constexpr int count = 300;
-    for (int k = 0; k < count; ++k) {
+    constexpr std::size_t count = 300;
+    for (std::size_t k = 0; k < count; ++k) {
         nodes.push_back(&database.createNode<TestObj>("n" + std::to_string(k)));
         ids.push_back(nodes.back()->id());
     }
     std::vector<DbNode*> survivors;
-    for (int k = 0; k < count; ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
         if (k % 7 != 3) {
             database.destroyNode(*nodes[k]);
         } else {
@@ -193,7 +193,7 @@ TEST(DbDomainDestroy, SurvivorsKeepOrderAndSegmentsAcrossCompactions) {
     ASSERT_EQ(database.numOfNodes(), survivors.size());
     std::unique_ptr<DbIterator> const it(database.createIterator(nullptr));
     EXPECT_EQ(walk(it), survivors);
-    for (int k = 0; k < count; ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
         std::string const segment = "n" + std::to_string(k);
         bool const survives = k % 7 == 3;
         EXPECT_EQ(database.child(segment), survives ? nodes[k] : nullptr) << segment;
