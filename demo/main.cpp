@@ -12,12 +12,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -45,6 +47,30 @@ std::uint64_t fileSize(std::string const& path) {
     std::error_code error;
     std::uintmax_t const size = std::filesystem::file_size(path, error);
     return error ? 0 : size;
+}
+
+// The loader's stages told to `sink` under their names, each begun, advanced and ended once.
+LoadProgress loadStages(ProgressSink& sink) {
+    return [&sink, running = std::optional<LoadStage>(),
+            open = false](LoadStage stage, std::uint64_t done, std::uint64_t total) mutable {
+        static constexpr std::array names{"parsing", "validating", "building"};
+        if (stage != running) {
+            sink.begin(names.at(static_cast<std::size_t>(stage)),
+                       stage == LoadStage::parsing ? ProgressSink::Unit::bytes
+                                                   : ProgressSink::Unit::objects,
+                       total);
+            running = stage;
+            open = true;
+        }
+        if (!open) {
+            return;
+        }
+        sink.advance(done);
+        if (done == total) {
+            sink.end();
+            open = false;
+        }
+    };
 }
 
 // What the options ask for.
@@ -234,10 +260,10 @@ int run(int argc, char** argv) {
         text = fileText;
         fileName = o.modelFile;
     }
-    // Parsing, validating and building are one stage until the loader tells them apart.
-    progress.stages().begin("loading", ProgressSink::Unit::objects, 0);
-    auto loaded = loadModel(text, fileName);
-    progress.stages().end();
+    LoadProgress const stages = loadStages(progress.stages());
+    // A file's text is read in place; the embedded text is copied.
+    auto loaded = fileText.empty() ? loadModel(text, fileName, stages)
+                                   : loadModel(fileText, fileName, stages);
     if (auto const* error = std::get_if<ModelError>(&loaded)) {
         progress.finish();
         std::cerr << error->what() << '\n';
