@@ -6,6 +6,7 @@
 #include "ModelLoader.h"
 #include "ModuleReport.h"
 #include "ObjectLines.h"
+#include "Picture.h"
 #include "TerminalProgress.h"
 #include "TextReport.h"
 #include "VoObjLocationUpdatesCache.h"
@@ -91,16 +92,19 @@ struct Options {
 void addOptions(CLI::App& app, Options& o) {
     app.add_option("--model", o.modelFile, "The model file to report on (docs/model-format.md)")
         ->option_text("FILE");
-    app.add_option("--format", o.format, "The report as text, for a person, or as JSON")
-        ->check(CLI::IsMember({"text", "json"}))
-        ->option_text("text|json");
+    app.add_option("--format", o.format,
+                   "The report as text, for a person, or as JSON; or the model drawn: svg, a "
+                   "plan and an elevation, or dot, its structure for Graphviz")
+        ->check(CLI::IsMember({"text", "json", "svg", "dot"}))
+        ->option_text("text|json|svg|dot");
     auto* const summary = app.add_flag("--summary", o.summary,
                                        "Counts of the model and the load's figures, not the "
                                        "full report (the default past 1000 objects)");
     auto* const full = app.add_flag("--full", o.full, "The full report, whatever the model's size");
     auto* const object = app.add_option("--object", o.objectKeys,
                                         "Report on the object with this database key only; "
-                                        "repeatable")
+                                        "repeatable; a picture highlights one, its attachment "
+                                        "ancestors and its descendants")
                              ->option_text("KEY")
                              ->allow_extra_args(false);
     auto* const objects = app.add_option("--objects", o.keysFile,
@@ -114,7 +118,7 @@ void addOptions(CLI::App& app, Options& o) {
     app.add_flag("--progress", o.progress, "A progress line on standard error, terminal or not")
         ->excludes(quiet);
     app.add_option("--max-model-size", o.maxModelSize,
-                   "Refuse a model file larger than this, in bytes or with a unit: 512MiB, 8GiB "
+                   "Refuse a model file larger than this, in bytes or with a unit: 512MiB, 4GiB "
                    "(default)")
         ->transform(CLI::AsSizeValue(false))
         ->option_text("SIZE");
@@ -173,9 +177,33 @@ int answerKeys(std::istream& keys, std::string const& keysName, Model& model,
     return 0;
 }
 
+// The picture that --format asks for, of `model` loaded from `fileName`, about the object that
+// --object names.
+int draw(Options const& o, Model& model, std::string const& fileName, TerminalProgress& progress) {
+    progress.finish();
+    if (o.objectKeys.size() > 1) {
+        std::cerr << "kawm-demo: --object: a picture highlights one object\n";
+        return badInput;
+    }
+    KaObj const* focus = nullptr;
+    if (!o.objectKeys.empty()) {
+        focus = ModuleReport::findObject(model, o.objectKeys.front());
+        if (focus == nullptr) {
+            std::cerr << "kawm-demo: --object: no model object "
+                      << ModelError::quote(o.objectKeys.front()) << " in " << printable(fileName)
+                      << '\n';
+            return badInput;
+        }
+    }
+    return print(kawm::demo::picture::draw(model, o.format, focus));
+}
+
 // The report that the options ask for, of `model` loaded from `bytes` bytes of `fileName`.
 int report(Options const& o, Json startup, Model& model, std::size_t bytes,
            std::string const& fileName, TerminalProgress& progress) {
+    if (kawm::demo::picture::isFormat(o.format)) {
+        return draw(o, model, fileName, progress);
+    }
     bool const json = o.format == "json";
     std::string output;
     if (!o.objectKeys.empty()) {
