@@ -1,37 +1,57 @@
-# Build conventions shared by the module, the stand-in host libraries and their tests.
+# Build conventions shared by the module, the stand-in host libraries and their tests. The
+# stand-in host (host/, a project of its own) includes this file too.
 
 include_guard(GLOBAL)
 include(GenerateExportHeader)
+include(GNUInstallDirs)
 
-# Warnings are errors in every target of the project. -Wnull-dereference is left out: with
-# optimisation, GCC 12 raises it on code inlined from the standard library.
+option(KAWM_WARNINGS_AS_ERRORS "Turn the project's compiler warnings into errors" OFF)
+
+# The project's warning set; errors with KAWM_WARNINGS_AS_ERRORS. -Wnull-dereference is left out:
+# with optimisation, GCC 12 raises it on code inlined from the standard library.
 function(kawm_set_warnings target)
     target_compile_options(${target} PRIVATE
         -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wnon-virtual-dtor -Wold-style-cast
-        -Woverloaded-virtual -Wcast-align -Werror)
+        -Woverloaded-virtual -Wcast-align)
+    if(KAWM_WARNINGS_AS_ERRORS)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
 endfunction()
 
 # kawm_add_shared_library(<target>
+#     PACKAGE <Package>         the installed package: export set <Package>Targets, alias
+#                               <Package>::<export name>
+#     EXPORT_NAME <name>        the target's name in the package; <target> by default
 #     EXPORT_PREFIX <Prefix>    file <Prefix>Export.h, macro <MACRO>_EXPORT
 #     EXPORT_MACRO <MACRO>
 #     OUTPUT_NAME <name>        file name of the library, without lib and .so
+#     INCLUDE_DESTINATION <dir> the installed include folder, relative to the prefix
 #     SOURCES <file>...
 #     [INCLUDE_DIRS <dir>...]   public include directories; the current source folder by default
 #     [INTERNAL_HEADERS <file>...] headers of those directories that are not installed
-#     [PUBLIC_DEPS <target>...] [PRIVATE_DEPS <target>...]
-#     [NO_INSTALL])             a library of the build only, outside the installed package
+#     [HEADERS <file>...]       further public headers, generated ones for instance
+#     [PUBLIC_DEPS <target>...] [PRIVATE_DEPS <target>...])
 #
 # A shared library with hidden visibility by default, a generated export header, public include
-# directories and the project's version as VERSION and SOVERSION. Unless NO_INSTALL is given,
-# the library, its public headers and its export header are installed (kawm_install_library).
+# directories and the calling project's version as VERSION and SOVERSION. The library, its
+# public headers and its export header are installed (kawm_install_library).
 function(kawm_add_shared_library target)
-    cmake_parse_arguments(ARG "NO_INSTALL" "EXPORT_PREFIX;EXPORT_MACRO;OUTPUT_NAME"
-                          "SOURCES;INCLUDE_DIRS;INTERNAL_HEADERS;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG ""
+        "PACKAGE;EXPORT_NAME;EXPORT_PREFIX;EXPORT_MACRO;OUTPUT_NAME;INCLUDE_DESTINATION"
+        "SOURCES;INCLUDE_DIRS;INTERNAL_HEADERS;HEADERS;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+    foreach(required IN ITEMS PACKAGE EXPORT_PREFIX EXPORT_MACRO OUTPUT_NAME INCLUDE_DESTINATION)
+        if(NOT ARG_${required})
+            message(FATAL_ERROR "kawm_add_shared_library(${target}): ${required} is missing")
+        endif()
+    endforeach()
+    if(NOT ARG_EXPORT_NAME)
+        set(ARG_EXPORT_NAME ${target})
+    endif()
     if(NOT ARG_INCLUDE_DIRS)
         set(ARG_INCLUDE_DIRS .)
     endif()
     add_library(${target} SHARED ${ARG_SOURCES})
-    add_library(KaWm::${target} ALIAS ${target})
+    add_library(${ARG_PACKAGE}::${ARG_EXPORT_NAME} ALIAS ${target})
     set(export_header ${CMAKE_CURRENT_BINARY_DIR}/include/${ARG_EXPORT_PREFIX}Export.h)
     generate_export_header(${target}
         BASE_NAME ${ARG_EXPORT_MACRO}
@@ -42,41 +62,46 @@ function(kawm_add_shared_library target)
     endforeach()
     target_include_directories(${target} PUBLIC
         $<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/include>
-        $<INSTALL_INTERFACE:${KAWM_INSTALL_INCLUDEDIR}>)
+        $<INSTALL_INTERFACE:${ARG_INCLUDE_DESTINATION}>)
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     set_target_properties(${target} PROPERTIES
         OUTPUT_NAME ${ARG_OUTPUT_NAME}
         VERSION ${PROJECT_VERSION}
         SOVERSION ${PROJECT_VERSION_MAJOR}
-        EXPORT_NAME ${target})
+        EXPORT_NAME ${ARG_EXPORT_NAME})
     # The public headers use C++20; the requirement travels with the target to its users.
     target_compile_features(${target} PUBLIC cxx_std_20)
     kawm_set_warnings(${target})
-    set_property(GLOBAL APPEND PROPERTY KAWM_EXPORT_HEADERS ${export_header})
-    if(NOT ARG_NO_INSTALL)
-        kawm_install_library(${target}
-            INCLUDE_DIRS ${ARG_INCLUDE_DIRS}
-            INTERNAL_HEADERS ${ARG_INTERNAL_HEADERS}
-            EXPORT_HEADER ${export_header})
-    endif()
+    kawm_install_library(${target}
+        PACKAGE ${ARG_PACKAGE}
+        INCLUDE_DESTINATION ${ARG_INCLUDE_DESTINATION}
+        INCLUDE_DIRS ${ARG_INCLUDE_DIRS}
+        INTERNAL_HEADERS ${ARG_INTERNAL_HEADERS}
+        HEADERS ${ARG_HEADERS}
+        EXPORT_HEADER ${export_header})
 endfunction()
 
 # ---------------------------------------------------------------------------------------------
 # Installation
 
 # kawm_install_library(<target>
+#     PACKAGE <Package>              the export set <Package>Targets
+#     INCLUDE_DESTINATION <dir>      where the headers go, flat
 #     INCLUDE_DIRS <dir>...          folders whose headers (*.h) are public
 #     [INTERNAL_HEADERS <file>...]   headers of those folders that stay internal
+#     [HEADERS <file>...]            further public headers, generated ones for instance
 #     EXPORT_HEADER <file>)          the generated export header
 #
-# Adds the library to the export set KaWmTargets, whose package (cmake/KaWmPackage.cmake) gives
-# its users the imported target KaWm::<target>: the library with its SONAME links into the
-# library folder, its public headers and its export header flat into KAWM_INSTALL_INCLUDEDIR.
-# Installed libraries find each other through the RUNPATH $ORIGIN. Records the library in the
-# global property KAWM_INSTALLED_TARGETS and its headers in KAWM_PUBLIC_HEADERS; two installed
-# headers of the same name are an error, since the include folder is flat.
+# Adds the library to the export set <Package>Targets, whose package (kawm_install_package)
+# gives its users the imported target <Package>::<export name>: the library with its SONAME links
+# into the library folder, its public headers and its export header flat into the include
+# destination. Installed libraries find each other through the RUNPATH $ORIGIN. Records the
+# library in the global property <Package>_INSTALLED_TARGETS and its headers in
+# <Package>_PUBLIC_HEADERS; two installed headers of the same name in one package are an error,
+# since its include folder is flat.
 function(kawm_install_library target)
-    cmake_parse_arguments(ARG "" "EXPORT_HEADER" "INCLUDE_DIRS;INTERNAL_HEADERS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PACKAGE;INCLUDE_DESTINATION;EXPORT_HEADER"
+                          "INCLUDE_DIRS;INTERNAL_HEADERS;HEADERS" ${ARGN})
     set(internal "")
     foreach(file IN LISTS ARG_INTERNAL_HEADERS)
         cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
@@ -94,9 +119,10 @@ function(kawm_install_library target)
     if(internal)
         list(REMOVE_ITEM headers ${internal})
     endif()
+    list(APPEND headers ${ARG_HEADERS})
     list(SORT headers)
 
-    get_property(installed GLOBAL PROPERTY KAWM_PUBLIC_HEADERS)
+    get_property(installed GLOBAL PROPERTY ${ARG_PACKAGE}_PUBLIC_HEADERS)
     set(names "")
     foreach(file IN LISTS installed)
         cmake_path(GET file FILENAME name)
@@ -110,14 +136,15 @@ function(kawm_install_library target)
         list(APPEND names ${name})
     endforeach()
 
-    install(TARGETS ${target} EXPORT KaWmTargets
+    install(TARGETS ${target} EXPORT ${ARG_PACKAGE}Targets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
             COMPONENT Runtime
             NAMELINK_COMPONENT Development)
     install(FILES ${headers} ${ARG_EXPORT_HEADER}
-        DESTINATION ${KAWM_INSTALL_INCLUDEDIR}
+        DESTINATION ${ARG_INCLUDE_DESTINATION}
         COMPONENT Development)
     set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
-    set_property(GLOBAL APPEND PROPERTY KAWM_INSTALLED_TARGETS ${target})
-    set_property(GLOBAL APPEND PROPERTY KAWM_PUBLIC_HEADERS ${headers} ${ARG_EXPORT_HEADER})
+    set_property(GLOBAL APPEND PROPERTY ${ARG_PACKAGE}_INSTALLED_TARGETS ${target})
+    set_property(GLOBAL APPEND PROPERTY ${ARG_PACKAGE}_PUBLIC_HEADERS
+                 ${headers} ${ARG_EXPORT_HEADER})
 endfunction()

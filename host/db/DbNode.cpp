@@ -1,7 +1,24 @@
 #include "DbNode.h"
 
 #include "ApiBlockPool.h"
+#include "ApiIdList.h"
 #include "ApiNodeTable.h"
+#include "DbDomain.h"
+
+namespace {
+
+DbNode const* databaseOf(DbNode const* node) noexcept {
+    while (node->domain != nullptr) {
+        node = node->domain;
+    }
+    return node;
+}
+
+// Identifiers learn which database holds a node as soon as this library is loaded, before any
+// node can exist.
+[[maybe_unused]] bool const databaseOfInstalled = (ApiIdList::setDatabaseOf(&databaseOf), true);
+
+} // namespace
 
 DbNode::DbNode(Kind kind)
     : id_(ApiNodeTable::the().enroll(this, &key, static_cast<std::uint32_t>(kind)))

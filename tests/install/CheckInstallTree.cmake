@@ -1,32 +1,48 @@
-# Checks the installed tree in STAGE: it holds the public headers HEADERS flat in INCLUDEDIR,
-# the libraries LIBRARIES (output names: the module and the host libraries) in LIBDIR with their
-# SONAME links, the CMake package KaWm and kawm.pc, and nothing else; no installed file names
+# Checks the installed tree in STAGE: it holds the public headers HEADERS (paths relative to the
+# prefix: each package's flat in its own include folder), the libraries LIBRARIES (output
+# name@version) in LIBDIR with their SONAME links, the CMake package and the pkg-config file of
+# each of PACKAGES (Package@pkg-config name), and nothing else; no installed file names
 # SOURCE_DIR or BUILD_DIR, no library searches anywhere but its own folder, and every header
-# includes installed headers only; the headers INTERNAL are not installed. The package's version
-# file accepts VERSION's major version and no other. Lists are comma-separated; READELF is the
-# readelf tool.
+# includes installed headers only, or headers of the folders EXTERNAL_INCLUDE_DIRS (those of a
+# host installed elsewhere); the headers INTERNAL are not installed. The version file of the
+# first package accepts VERSION's major version and no other. Lists are comma-separated;
+# READELF is the readelf tool.
 
 cmake_minimum_required(VERSION 3.25)
 
-string(REPLACE "," ";" headers "${HEADERS}")
-string(REPLACE "," ";" libraries "${LIBRARIES}")
-string(REPLACE "," ";" internal "${INTERNAL}")
+foreach(list IN ITEMS HEADERS LIBRARIES PACKAGES INTERNAL EXTERNAL_INCLUDE_DIRS)
+    string(REPLACE "," ";" ${list} "${${list}}")
+endforeach()
 string(REGEX MATCH "^[0-9]+" major "${VERSION}")
 
 # Every file is one that the installation is meant to hold.
-set(allowed "")
-foreach(header IN LISTS headers)
-    list(APPEND allowed ${INCLUDEDIR}/${header})
+set(allowed ${HEADERS})
+set(header_names "")
+foreach(header IN LISTS HEADERS)
+    cmake_path(GET header FILENAME name)
+    list(APPEND header_names ${name})
 endforeach()
-foreach(library IN LISTS libraries)
-    list(APPEND allowed ${LIBDIR}/lib${library}.so ${LIBDIR}/lib${library}.so.${major}
-         ${LIBDIR}/lib${library}.so.${VERSION})
+foreach(entry IN LISTS LIBRARIES)
+    string(REPLACE "@" ";" entry "${entry}")
+    list(GET entry 0 library)
+    list(GET entry 1 version)
+    string(REGEX MATCH "^[0-9]+" library_major "${version}")
+    list(APPEND allowed ${LIBDIR}/lib${library}.so ${LIBDIR}/lib${library}.so.${library_major}
+         ${LIBDIR}/lib${library}.so.${version})
 endforeach()
-list(APPEND allowed ${LIBDIR}/pkgconfig/kawm.pc ${LIBDIR}/cmake/KaWm/KaWmConfig.cmake
-     ${LIBDIR}/cmake/KaWm/KaWmConfigVersion.cmake ${LIBDIR}/cmake/KaWm/KaWmTargets.cmake)
+foreach(entry IN LISTS PACKAGES)
+    string(REPLACE "@" ";" entry "${entry}")
+    list(GET entry 0 package)
+    list(GET entry 1 pc)
+    list(APPEND allowed ${LIBDIR}/pkgconfig/${pc}.pc ${LIBDIR}/cmake/${package}/${package}Config.cmake
+         ${LIBDIR}/cmake/${package}/${package}ConfigVersion.cmake
+         ${LIBDIR}/cmake/${package}/${package}Targets.cmake)
+    list(APPEND package_names ${package})
+endforeach()
+list(JOIN package_names "|" package_names)
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${STAGE} ${STAGE}/*)
 foreach(file IN LISTS files)
-    if(file MATCHES "^${LIBDIR}/cmake/KaWm/KaWmTargets-[a-z]+\\.cmake$")
+    if(file MATCHES "^${LIBDIR}/cmake/(${package_names})/(${package_names})Targets-[a-z]+\\.cmake$")
         continue()
     endif()
     if(NOT file IN_LIST allowed)
@@ -38,42 +54,49 @@ foreach(file IN LISTS allowed)
         message(SEND_ERROR "not installed: ${file}")
     endif()
 endforeach()
-foreach(header IN LISTS internal)
-    if(${INCLUDEDIR}/${header} IN_LIST files)
-        message(SEND_ERROR "the internal header ${header} is installed")
+foreach(file IN LISTS files)
+    cmake_path(GET file FILENAME name)
+    if(name IN_LIST INTERNAL)
+        message(SEND_ERROR "the internal header ${name} is installed as ${file}")
     endif()
 endforeach()
 
 # The libraries: the module and its host libraries only, each a real file with its SONAME link
 # and development link, the SONAME of the major version, no search path but $ORIGIN.
-foreach(library IN LISTS libraries)
+foreach(entry IN LISTS LIBRARIES)
+    string(REPLACE "@" ";" entry "${entry}")
+    list(GET entry 0 library)
+    list(GET entry 1 version)
+    string(REGEX MATCH "^[0-9]+" library_major "${version}")
     if(NOT library MATCHES "^kawm(-host-[a-z]+)?$")
         message(SEND_ERROR "lib${library}.so is installed: neither the module nor a host library")
     endif()
     set(base ${STAGE}/${LIBDIR}/lib${library}.so)
-    if(NOT IS_SYMLINK ${base} OR NOT IS_SYMLINK ${base}.${major} OR IS_SYMLINK ${base}.${VERSION})
-        message(SEND_ERROR "lib${library}.so: not the links .so -> .so.${major} -> .so.${VERSION}")
+    if(NOT IS_SYMLINK ${base} OR NOT IS_SYMLINK ${base}.${library_major}
+       OR IS_SYMLINK ${base}.${version})
+        message(SEND_ERROR
+            "lib${library}.so: not the links .so -> .so.${library_major} -> .so.${version}")
         continue()
     endif()
     file(READ_SYMLINK ${base} target)
-    file(READ_SYMLINK ${base}.${major} soname_target)
-    if(NOT target STREQUAL "lib${library}.so.${major}"
-       OR NOT soname_target STREQUAL "lib${library}.so.${VERSION}")
+    file(READ_SYMLINK ${base}.${library_major} soname_target)
+    if(NOT target STREQUAL "lib${library}.so.${library_major}"
+       OR NOT soname_target STREQUAL "lib${library}.so.${version}")
         message(SEND_ERROR "lib${library}.so: links to ${target} and ${soname_target}")
     endif()
-    execute_process(COMMAND ${READELF} -d ${base}.${VERSION}
+    execute_process(COMMAND ${READELF} -d ${base}.${version}
         OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
-        message(SEND_ERROR "${READELF} failed on lib${library}.so.${VERSION}")
+        message(SEND_ERROR "${READELF} failed on lib${library}.so.${version}")
         continue()
     endif()
-    if(NOT dynamic MATCHES "Library soname: \\[lib${library}\\.so\\.${major}\\]")
-        message(SEND_ERROR "lib${library}.so.${VERSION}: SONAME is not lib${library}.so.${major}")
+    if(NOT dynamic MATCHES "Library soname: \\[lib${library}\\.so\\.${library_major}\\]")
+        message(SEND_ERROR "lib${library}.so.${version}: SONAME is not lib${library}.so.${library_major}")
     endif()
     string(REGEX MATCHALL "Library r(un)?path: \\[[^]]*\\]" paths "${dynamic}")
     foreach(path IN LISTS paths)
         if(NOT path MATCHES "\\[\\$ORIGIN\\]$")
-            message(SEND_ERROR "lib${library}.so.${VERSION}: searches outside its folder: ${path}")
+            message(SEND_ERROR "lib${library}.so.${version}: searches outside its folder: ${path}")
         endif()
     endforeach()
 endforeach()
@@ -91,18 +114,29 @@ foreach(file IN LISTS files)
             message(SEND_ERROR "${file} names the tree ${tree}")
         endif()
     endforeach()
-    if(file MATCHES "\\.h$")
-        string(REGEX MATCHALL "#include \"[^\"]+\"" includes "${text}")
-        foreach(include IN LISTS includes)
-            string(REGEX REPLACE "#include \"([^\"]+)\"" "\\1" name "${include}")
-            if(NOT name IN_LIST headers)
-                message(SEND_ERROR "${file} includes ${name}, which is not installed")
+    if(NOT file MATCHES "\\.h$")
+        continue()
+    endif()
+    string(REGEX MATCHALL "#include \"[^\"]+\"" includes "${text}")
+    foreach(include IN LISTS includes)
+        string(REGEX REPLACE "#include \"([^\"]+)\"" "\\1" name "${include}")
+        if(name IN_LIST header_names)
+            continue()
+        endif()
+        set(found FALSE)
+        foreach(dir IN LISTS EXTERNAL_INCLUDE_DIRS)
+            if(EXISTS ${dir}/${name})
+                set(found TRUE)
             endif()
         endforeach()
-    endif()
+        if(NOT found)
+            message(SEND_ERROR "${file} includes ${name}, which is not installed")
+        endif()
+    endforeach()
 endforeach()
 
 # SameMajorVersion: any version of the same major number up to the installed one, nothing else.
+string(REGEX REPLACE "\\|.*" "" first "${package_names}")
 macro(kawm_version_accepts wanted result)
     string(REPLACE "." ";" parts "${wanted}")
     list(GET parts 0 PACKAGE_FIND_VERSION_MAJOR)
@@ -110,7 +144,7 @@ macro(kawm_version_accepts wanted result)
     set(PACKAGE_FIND_VERSION ${wanted})
     set(PACKAGE_FIND_VERSION_COUNT 2)
     unset(PACKAGE_VERSION_COMPATIBLE)
-    include(${STAGE}/${LIBDIR}/cmake/KaWm/KaWmConfigVersion.cmake)
+    include(${STAGE}/${LIBDIR}/cmake/${first}/${first}ConfigVersion.cmake)
     set(${result} ${PACKAGE_VERSION_COMPATIBLE})
 endmacro()
 math(EXPR next "${major} + 1")
@@ -119,6 +153,6 @@ kawm_version_accepts(${major}.0 same)
 kawm_version_accepts(${next}.0 newer)
 kawm_version_accepts(${previous}.0 older)
 if(NOT same OR newer OR older)
-    message(SEND_ERROR "KaWmConfigVersion.cmake of ${VERSION} accepts ${major}.0: ${same}, "
+    message(SEND_ERROR "${first}ConfigVersion.cmake of ${VERSION} accepts ${major}.0: ${same}, "
                        "${next}.0: ${newer}, ${previous}.0: ${older}")
 endif()

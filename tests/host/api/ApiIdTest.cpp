@@ -153,6 +153,19 @@ TEST_F(ApiIdListTest, CommonKeyOfTheDesignatedNodes) {
     EXPECT_EQ(commonKeyOf({database.id(), pump.id()}), ApiKey(""));
 }
 
+TEST_F(ApiIdListTest, NoCommonKeyAcrossDatabases) {
+    // The same paths in another database, and a node in none: keys that share no path.
+    DbDomain annex;
+    DbDomain& annexSite = annex.createDomain("site");
+    TestObj& annexTank = annexSite.createNode<TestObj>("tank");
+    TestObj loose;
+    EXPECT_EQ(commonKeyOf({tank.id(), annexTank.id()}), std::nullopt);
+    EXPECT_EQ(commonKeyOf({pump.id(), valve.id(), annexSite.id()}), std::nullopt);
+    EXPECT_EQ(commonKeyOf({annex.id(), database.id()}), std::nullopt);
+    EXPECT_EQ(commonKeyOf({pump.id(), loose.id()}), std::nullopt);
+    EXPECT_EQ(commonKeyOf({annexTank.id(), annexSite.id()}), ApiKey("site"));
+}
+
 TEST_F(ApiIdListTest, NoCommonKeyWhenAnIdentifierDesignatesNothing) {
     ApiId const gone = valve.id();
     area.destroyNode(valve);

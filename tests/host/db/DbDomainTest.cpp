@@ -18,6 +18,7 @@ namespace {
 
 using testing::_;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::IsEmpty;
 using testing::Return;
 
@@ -206,6 +207,40 @@ TEST(DbDomainDestroy, SurvivorsKeepOrderAndSegmentsAcrossCompactions) {
     TestObj& again = database.createNode<TestObj>("n3");
     EXPECT_EQ(database.child("n3"), &again);
     EXPECT_NE(again.id(), ids[3]);
+}
+
+TEST_F(DbDomainTest, DestroyingManyNodesKeepsTheOthersInOrderAndFound) {
+    DbDomain& many = database.createDomain("many");
+    std::vector<TestObj*> alive;
+    for (int k = 0; k < 100; ++k) {
+        alive.push_back(&many.createNode<TestObj>("n" + std::to_string(k)));
+    }
+    // Every third from the front, then the last ones, then all but two: holes left behind,
+    // closed up and left again.
+    auto const destroyWhere = [&](auto doomed) {
+        std::vector<TestObj*> kept;
+        for (std::size_t i = 0; i < alive.size(); ++i) {
+            if (doomed(i, alive.size())) {
+                many.destroyNode(*alive[i]);
+            } else {
+                kept.push_back(alive[i]);
+            }
+        }
+        alive = kept;
+        std::unique_ptr<DbIterator> const it(many.createIterator(nullptr));
+        EXPECT_THAT(walk(it), ElementsAreArray(alive.begin(), alive.end()));
+        EXPECT_EQ(many.numOfNodes(), alive.size());
+        for (TestObj* node : alive) {
+            EXPECT_EQ(many.child(node->key.leaf()), node);
+        }
+    };
+    destroyWhere([](std::size_t i, std::size_t) { return i % 3 == 0; });
+    destroyWhere([](std::size_t i, std::size_t n) { return i + 5 >= n; });
+    destroyWhere([](std::size_t i, std::size_t n) { return i != 1 && i + 1 != n; });
+    TestObj& again = many.createNode<TestObj>("n0");
+    alive.push_back(&again);
+    destroyWhere([](std::size_t, std::size_t) { return false; });
+    EXPECT_EQ(many.child("n3"), nullptr);
 }
 
 TEST_F(DbDomainTest, DestroyingADomainDestroysItsSubtree) {
