@@ -34,9 +34,8 @@ ApiKey::ApiKey(ApiKey const& other) noexcept
     : last_(retain(other.last_)) {}
 
 ApiKey& ApiKey::operator=(ApiKey const& other) noexcept {
-    Segment const* const previous = last_;
-    last_ = retain(other.last_);
-    release(previous);
+    ApiKey copy(other);
+    std::swap(last_, copy.last_);
     return *this;
 }
 
