@@ -8,11 +8,14 @@ include(GNUInstallDirs)
 option(KAWM_WARNINGS_AS_ERRORS "Turn the project's compiler warnings into errors" OFF)
 
 # The project's warning set; errors with KAWM_WARNINGS_AS_ERRORS. -Wnull-dereference is left out:
-# with optimisation, GCC 12 raises it on code inlined from the standard library.
+# with optimisation, GCC 12 raises it on code inlined from the standard library. So does GCC 12
+# at -O3 with -Wrestrict, on the concatenation of a string literal and a std::string (a false
+# overlap inside std::string's own copy); GCC 13 no longer does, and there it stays on.
 function(kawm_set_warnings target)
     target_compile_options(${target} PRIVATE
         -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wnon-virtual-dtor -Wold-style-cast
-        -Woverloaded-virtual -Wcast-align)
+        -Woverloaded-virtual -Wcast-align
+        $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<CONFIG:Release>>:-Wno-restrict>)
     if(KAWM_WARNINGS_AS_ERRORS)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

@@ -1,4 +1,5 @@
-// kaWmInit: the module's start-up.
+/// \file
+/// kaWmInit: the module's start-up.
 #pragma once
 
 #include "KaWmExport.h"

@@ -1,4 +1,5 @@
-// KaWmProtoAspect: the module's prototype aspect.
+/// \file
+/// KaWmProtoAspect: the module's prototype aspect.
 #pragma once
 
 #include "DbObjAspect.h"
@@ -13,18 +14,24 @@
 /// what the database writes.
 class KAWM_EXPORT KaWmProtoAspect : public DbObjAspect {
 public:
+    /// The aspect type of the kind, shared with the object aspect.
     static constexpr Type aspectType = 0;
+    /// The secondary type that tells a prototype aspect from the object aspect.
     static constexpr SecondaryType aspectSecondaryType = 11;
     /// The allocator id the kind is registered under: its secondary type.
     static constexpr long allocatorId = aspectSecondaryType;
 
+    /// An aspect without old prototype.
     KaWmProtoAspect() noexcept;
     KaWmProtoAspect(KaWmProtoAspect const&) = delete;
     KaWmProtoAspect& operator=(KaWmProtoAspect const&) = delete;
+    /// Destroys the base part; the aspect owns nothing.
     ~KaWmProtoAspect() override;
 
-    Type type() const override;
-    SecondaryType secondaryType() const override;
+    /// Always aspectType, 0.
+    [[nodiscard]] Type type() const override;
+    /// Always aspectSecondaryType, 11.
+    [[nodiscard]] SecondaryType secondaryType() const override;
 
     /// The old prototype, for the host's prototype bookkeeping; zero means none. It owns
     /// nothing. The aspect only ever clears it.
@@ -32,5 +39,6 @@ public:
 
 private:
     friend class VoObjBinder;
+    /// Clears wmOldProto, for the host libraries.
     void resetWmOldProto() noexcept;
 };

@@ -1,4 +1,5 @@
-// The translation of attachment types to and from the integer codes of the Wm enumeration.
+/// \file
+/// The translation of attachment types to and from the integer codes of the Wm enumeration.
 #pragma once
 
 #include "AttachmentType.h"
@@ -8,10 +9,10 @@
 ///
 ///   | Wm code          | 1     | 2       | 4       | any other (3 included) |
 ///   | attachment type  | fixed | sliding | resting | hinged                 |
-KAWM_EXPORT AttachmentType kaWmGetAttachmentTypeFromWmEnum(int code) noexcept;
+[[nodiscard]] KAWM_EXPORT AttachmentType kaWmGetAttachmentTypeFromWmEnum(int code) noexcept;
 
 /// The Wm code for attachment type `type`, the inverse of the table above on its four pairs:
 ///
 ///   | attachment type  | fixed | sliding | resting | any other (hinged included) |
 ///   | Wm code          | 1     | 2       | 4       | 3                           |
-KAWM_EXPORT int kaWmGetWmEnumFromAttachmentType(AttachmentType type) noexcept;
+[[nodiscard]] KAWM_EXPORT int kaWmGetWmEnumFromAttachmentType(AttachmentType type) noexcept;

@@ -1,4 +1,5 @@
-// The component classification of world objects.
+/// \file
+/// The component classification of world objects.
 #pragma once
 
 #include "KaWmExport.h"

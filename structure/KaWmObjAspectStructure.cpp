@@ -14,24 +14,17 @@
 #include "VoObjectsList.h"
 #include "VoScope.h"
 
-#include <type_traits>
-
 namespace {
 
-// The model object of the scope of `obj` (a VoObj or a VoObj const), or null.
-template <class Obj>
-auto modelObjectOfScope(Obj* obj) {
-    using Result = std::conditional_t<std::is_const_v<Obj>, KaObj const*, KaObj*>;
-    if (obj == nullptr) {
-        return Result();
-    }
-    auto* const scope = obj->scope();
+// The database object that `scope` stands for, through its reference's identifier; null for a
+// null scope, a scope without reference, or an identifier that designates nothing.
+DbObj* dbObjOfScope(VoScope const* scope) {
     if (scope == nullptr || scope->externRef == nullptr) {
-        return Result();
+        return nullptr;
     }
     ApiId id;
     scope->externRef->getApiId(id);
-    return static_cast<Result>(dbObj(id));
+    return dbObj(id);
 }
 
 // Identifiers are gathered in a vector that starts with room for this many.
@@ -39,6 +32,8 @@ constexpr std::size_t initialIdCapacity = 64;
 
 } // namespace
 
+// The two attachmentParent() bodies differ in the holder's access: get() resolves the parent,
+// objPointer() reads the one held.
 KaObj* KaWmObjAspect::attachmentParent() {
     return voObj_ == nullptr ? nullptr : voObjToNonConstKaObj(voObj_->attachmentParentRef.get());
 }
@@ -111,12 +106,15 @@ bool KaWmObjAspect::listEntities(RWClassicTValOrderedVector<KaObj*>& out) const 
     return true;
 }
 
+// The two scope() bodies differ in the world object's scope() they ask: the const one asks the
+// const query.
 KaObj* KaWmObjAspect::scope() {
-    return modelObjectOfScope(voObj());
+    return voObj_ == nullptr ? nullptr : static_cast<KaObj*>(dbObjOfScope(voObj_->scope()));
 }
 
 KaObj const* KaWmObjAspect::scope() const {
-    return modelObjectOfScope(voObj());
+    VoObj const* const obj = voObj();
+    return obj == nullptr ? nullptr : static_cast<KaObj const*>(dbObjOfScope(obj->scope()));
 }
 
 bool KaWmObjAspect::isRoot() const {

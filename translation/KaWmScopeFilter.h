@@ -1,4 +1,5 @@
-// KaWmScopeFilter: the node filter that accepts the scope nodes of a domain.
+/// \file
+/// KaWmScopeFilter: the node filter that accepts the scope nodes of a domain.
 #pragma once
 
 #include "DbNodeFilter.h"
@@ -11,13 +12,19 @@ class DbNode;
 /// moves and assignments concern the base part only.
 class KAWM_EXPORT KaWmScopeFilter : public DbNodeFilter {
 public:
+    /// A filter; all filters accept the same nodes.
     KaWmScopeFilter() = default;
+    /// Copies the base part.
     KaWmScopeFilter(KaWmScopeFilter const&) = default;
+    /// Moves the base part.
     KaWmScopeFilter(KaWmScopeFilter&&) = default;
+    /// Assigns the base part.
     KaWmScopeFilter& operator=(KaWmScopeFilter const&) = default;
+    /// Move-assigns the base part.
     KaWmScopeFilter& operator=(KaWmScopeFilter&&) = default;
+    /// Destroys the base part.
     ~KaWmScopeFilter() override;
 
     /// True when `node` is a scope node. Allocates nothing.
-    bool apply(DbNode const* node) const override;
+    [[nodiscard]] bool apply(DbNode const* node) const override;
 };

@@ -7,6 +7,9 @@
 
 #include <typeinfo>
 
+// The database-object twins have two bodies each: the const one goes through the aspect
+// container's const lookup. The model-object twin is the const one with its result made
+// non-const, as every other twin of the module.
 VoObj* dbObjToVoObj(DbObj& obj) {
     KaWmObjAspect* const aspect = kaWmObjAspectOf(obj);
     return aspect != nullptr ? aspect->voObj() : nullptr;

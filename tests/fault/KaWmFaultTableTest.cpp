@@ -63,6 +63,7 @@ std::set<std::string> const reachNoHost = {
     "kaWmInit",                                    // start-up: kawm_startup_tests
     "kaWmGetAttachmentTypeFromWmEnum",             // mappings of values
     "kaWmGetWmEnumFromAttachmentType",             //
+    "kaWmVersion",                                 // a constant text
 };
 
 TEST(FaultTable, SweepsEveryExportedFunction) {

@@ -1,6 +1,7 @@
 # Checks the dynamic symbol table of the module's library (-DLIBRARY=<file> -DNM=<nm>):
-# kaWmInit is exported under its plain name, every other defined symbol belongs to the module's
-# classes or free functions, and no host class or function is defined in it.
+# kaWmInit and kaWmVersion are exported under their plain names, every other defined symbol
+# belongs to the module's classes or free functions, and no host class or function is defined
+# in it.
 
 execute_process(COMMAND ${NM} -D --defined-only -C ${LIBRARY}
     OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
@@ -9,13 +10,15 @@ if(NOT status EQUAL 0)
 endif()
 
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE raw)
-if(NOT raw MATCHES "\n[0-9a-f]+ T kaWmInit\n")
-    message(FATAL_ERROR "kaWmInit is not exported under its plain name")
-endif()
+foreach(plain IN ITEMS kaWmInit kaWmVersion)
+    if(NOT raw MATCHES "\n[0-9a-f]+ T ${plain}\n")
+        message(SEND_ERROR "${plain} is not exported under its plain name")
+    endif()
+endforeach()
 
 set(module_functions
-    kaWmInit dbObjToVoObj kaObjIdToConstVoObj kaObjIdToNonConstVoObj voObjToConstKaObj
-    voObjToNonConstKaObj kaWmGetAttachmentTypeFromWmEnum kaWmGetWmEnumFromAttachmentType
+    kaWmInit kaWmVersion dbObjToVoObj kaObjIdToConstVoObj kaObjIdToNonConstVoObj
+    voObjToConstKaObj voObjToNonConstKaObj kaWmGetAttachmentTypeFromWmEnum kaWmGetWmEnumFromAttachmentType
     kaWmDomainScope kaWmDomainScopeNonConst kaWmInstanceMgrGetScope kaWmInstanceMgrGetParent
     kaWmComponentIsSubComponent kaWmComponentIsSuperComponent)
 list(JOIN module_functions "|" functions)

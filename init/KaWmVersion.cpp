@@ -1,0 +1,5 @@
+#include "KaWmVersion.h"
+
+char const* kaWmVersion() noexcept {
+    return KAWM_VERSION_STRING;
+}

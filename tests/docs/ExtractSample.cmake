@@ -1,0 +1,22 @@
+# Writes to OUTPUT the code blocks fenced as ```cpp in the markdown file INPUT, in their order,
+# as one source file; fails when INPUT has none.
+cmake_minimum_required(VERSION 3.25)
+
+file(STRINGS ${INPUT} lines)
+set(code "// Extracted from ${INPUT}: edit it there.\n")
+set(inside FALSE)
+set(blocks 0)
+foreach(line IN LISTS lines)
+    if(NOT inside AND line MATCHES "^```cpp$")
+        set(inside TRUE)
+        math(EXPR blocks "${blocks} + 1")
+    elseif(inside AND line MATCHES "^```$")
+        set(inside FALSE)
+    elseif(inside)
+        string(APPEND code "${line}\n")
+    endif()
+endforeach()
+if(inside OR blocks EQUAL 0)
+    message(FATAL_ERROR "${INPUT}: ${blocks} cpp blocks, the last one open: ${inside}")
+endif()
+file(CONFIGURE OUTPUT ${OUTPUT} CONTENT "${code}" @ONLY)
