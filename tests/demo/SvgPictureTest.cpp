@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -99,6 +100,11 @@ struct PlacementCase {
     std::vector<std::array<double, 3>> positions;
     bool drawn = true; // whether the objects at `positions` are drawn
 };
+
+// A case by its name: gtest would otherwise print its bytes, padding included.
+void PrintTo(PlacementCase const& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class DegeneratePlacements : public testing::TestWithParam<PlacementCase> {};
 
