@@ -64,7 +64,7 @@ public:
     /// object.
     [[nodiscard]] bool isModified(DbDomain const& domain) const override;
     /// True when the world object is a component and `domain` is the very domain that holds
-    /// the domain of the owner.
+    /// the domain of the owner; false for an owner in no domain.
     [[nodiscard]] bool isDbObjModified(DbDomain const& domain) const override;
     /// What the world object writes into `type`; `type` stays as it was without one.
     void getApiType(ApiObjType& type) const override;
@@ -118,9 +118,9 @@ public:
                                    AttachmentType type) const;
     /// The model objects of the whole attached subtree.
     void getAttachedDescendants(RWClassicTValOrderedVector<KaObj*>& out) const;
-    /// False, leaving `out` untouched, when the world object is no scope. Else true, with the
-    /// model objects of the owner's domain whose scope is the owner, in the domain's order;
-    /// excluded nodes are passed over.
+    /// False, leaving `out` untouched, when the world object is no scope or its owner lies in no
+    /// domain. Else true, with the model objects of the owner's domain whose scope is the owner,
+    /// in the domain's order; excluded nodes are passed over.
     [[nodiscard]] bool listEntities(RWClassicTValOrderedVector<KaObj*>& out) const;
     /// The model object of the world object's scope, or null: null without world object, when
     /// the scope has no external reference or its identifier designates nothing.

@@ -18,10 +18,10 @@ bool KaWmObjAspect::isModified(DbDomain const& /*domain*/) const {
 }
 
 bool KaWmObjAspect::isDbObjModified(DbDomain const& domain) const {
-    if (!isComponent(voObj_)) {
+    // An owner in no domain has no domain above its own.
+    if (!isComponent(voObj_) || owner == nullptr || owner->domain == nullptr) {
         return false;
     }
-    // The owner lies in a domain; the domain above that one may be null.
     return owner->domain->domain == &domain;
 }
 

@@ -8,8 +8,10 @@
 #include "VoObjBinder.h"
 #include "VoObjFactory.h"
 
+#include <algorithm>
 #include <map>
 #include <numbers>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -82,21 +84,36 @@ VoObj& voOf(KaObj& obj) {
 PointModel::PointModel()
     : database(L"plant") {
     kaWmInit();
-    frame0 = &addPlaced(database, "frame0", VoObjFactory::part, placement(1));
-    frame1 = &addPlaced(database, "frame1", VoObjFactory::part, placement(2));
-    frame2 = &addPlaced(database, "frame2", VoObjFactory::part, placement(3));
-    target = &addPlaced(database, "target", VoObjFactory::part, placement(4));
-    other = &addPlaced(database, "other", VoObjFactory::part, placement(5));
-    voOf(*frame1).attachTo(&voOf(*frame0), AttachmentType::fixed);
-    voOf(*frame2).attachTo(&voOf(*frame1), AttachmentType::fixed);
-    voOf(*target).attachTo(&voOf(*frame2), AttachmentType::fixed);
-    voOf(*other).attachTo(&voOf(*frame0), AttachmentType::fixed);
-    bare = &addObject(database, "bare");
-
-    parent = &addPlaced(database, "parent", VoObjFactory::part);
-    giveStructure(voOf(*parent), children, collections);
-    directParent.reset(VoObjFactory::the().create(VoObjFactory::part));
-    giveStructure(*directParent, directChildren, directCollections);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string const suffix = std::to_string(i);
+        Chain chain{};
+        chain.frame0 = &addPlaced(database, "frame0_" + suffix, VoObjFactory::part, placement(1));
+        chain.frame1 = &addPlaced(database, "frame1_" + suffix, VoObjFactory::part, placement(2));
+        chain.frame2 = &addPlaced(database, "frame2_" + suffix, VoObjFactory::part, placement(3));
+        chain.target = &addPlaced(database, "target_" + suffix, VoObjFactory::part, placement(4));
+        chain.other = &addPlaced(database, "other_" + suffix, VoObjFactory::part, placement(5));
+        voOf(*chain.frame1).attachTo(&voOf(*chain.frame0), AttachmentType::fixed);
+        voOf(*chain.frame2).attachTo(&voOf(*chain.frame1), AttachmentType::fixed);
+        voOf(*chain.target).attachTo(&voOf(*chain.frame2), AttachmentType::fixed);
+        voOf(*chain.other).attachTo(&voOf(*chain.frame0), AttachmentType::fixed);
+        chains.push_back(chain);
+        bare.push_back(&addObject(database, "bare_" + suffix));
+    }
+    for (std::size_t i = 0; i < structureCount; ++i) {
+        auto structure = std::make_unique<Structure>();
+        structure->parent = &addPlaced(database, "parent_" + std::to_string(i), VoObjFactory::part);
+        giveStructure(voOf(*structure->parent), structure->children, structure->collections);
+        structure->directParent.reset(VoObjFactory::the().create(VoObjFactory::part));
+        giveStructure(*structure->directParent, structure->directChildren,
+                      structure->directCollections);
+        structures.push_back(std::move(structure));
+    }
+    // Visited in an order unrelated to the order of allocation, so that prefetching does not
+    // hide where the objects lie.
+    std::mt19937 random(20261224);
+    std::shuffle(chains.begin(), chains.end(), random);
+    std::shuffle(bare.begin(), bare.end(), random);
+    std::shuffle(structures.begin(), structures.end(), random);
 }
 
 PointModel& pointModel() {
@@ -137,32 +154,6 @@ WalkModel::WalkModel(std::size_t n)
     UXAutoPtr<DbIterator> const nodes(area->createIterator(nullptr));
     while (nodes->next()) {
         instances->addInstance(*static_cast<DbObj*>(nodes->current()));
-    }
-}
-
-WalkFloors::WalkFloors(WalkModel const& model) {
-    RWClassicTValOrderedVector<KaObj*> found;
-    aspectOf(*model.frame).getAttachedDescendants(found);
-    descendants.assign(found.begin(), found.end());
-
-    std::size_t const n = model.size;
-    nodeScopes.reserve(n);
-    isScopeNode.reserve(n);
-    scopeParents.reserve(n);
-    memberKinds.reserve(n - 1);
-    UXAutoPtr<DbIterator> const nodes(model.area->createIterator(nullptr));
-    while (nodes->next()) {
-        auto* const node = static_cast<KaObj*>(nodes->current());
-        KaWmObjAspect const& aspect = aspectOf(*node);
-        nodeScopes.push_back({node, aspect.scope()});
-        isScopeNode.push_back(aspect.isScope() ? 1 : 0);
-        scopeParents.push_back(aspect.isScope() ? model.site : nullptr);
-        if (!aspect.isScope()) {
-            memberKinds.push_back(aspect.voObj()->objKind());
-        }
-    }
-    if (descendants.size() != n || nodeScopes.size() != n) {
-        throw std::logic_error("bench: the walk model is not built as described");
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "DbDomain.h"
 #include "DbInstanceMgr.h"
+#include "FloorModel.h"
 #include "KaObj.h"
 #include "KaWmObjAspect.h"
 #include "UXTran3D.h"
@@ -22,33 +23,43 @@ KaWmObjAspect& aspectOf(KaObj& obj);
 /// The world object of `obj`, which has one.
 VoObj& voOf(KaObj& obj);
 
-/// A few placed objects for the single-object operations. Starts the module.
-///
-///   frame0 <- frame1 <- frame2 <- target     (attached, each with its own transform)
-///   frame0 <- other                          (attached)
-///   bare                                     (an object aspect without world object)
-///   parent, with 64 attached children and in 4 logical collections
+/// Placed objects for the single-object operations, many of each arrangement, so that an
+/// operation timed over them in their shuffled order meets no object that the previous
+/// iterations left hot. Starts the module.
 struct PointModel {
+    /// The number of each arrangement; a power of two, so that a counter wraps with a mask.
+    static constexpr std::size_t count = 1024;
+    static constexpr std::size_t structureCount = 64;
+
     PointModel();
 
+    ///   frame0 <- frame1 <- frame2 <- target     (attached, each with its own transform)
+    ///   frame0 <- other                          (attached)
+    struct Chain {
+        KaObj* frame0;
+        KaObj* frame1;
+        KaObj* frame2;
+        KaObj* target;
+        KaObj* other;
+    };
+    /// A parent with 64 attached children and in 4 logical collections, and the same structure
+    /// without model object for the re-creation done directly.
+    struct Structure {
+        KaObj* parent = nullptr;
+        std::vector<std::unique_ptr<VoObj>> children;
+        std::array<std::unique_ptr<VoLogicalCollection>, 4> collections;
+
+        std::unique_ptr<VoObj> directParent;
+        std::vector<std::unique_ptr<VoObj>> directChildren;
+        std::array<std::unique_ptr<VoLogicalCollection>, 4> directCollections;
+    };
+
     DbDomain database;
-    KaObj* frame0 = nullptr;
-    KaObj* frame1 = nullptr;
-    KaObj* frame2 = nullptr;
-    KaObj* target = nullptr;
-    KaObj* other = nullptr;
-    KaObj* bare = nullptr;
-    KaObj* parent = nullptr;
-
-    /// The parent's attached children and its logical collections.
-    std::vector<std::unique_ptr<VoObj>> children;
-    std::array<std::unique_ptr<VoLogicalCollection>, 4> collections;
-
-    /// The same structure without model object, for the re-creation done directly: a world
-    /// object with 64 attached children and in 4 logical collections of its own.
-    std::unique_ptr<VoObj> directParent;
-    std::vector<std::unique_ptr<VoObj>> directChildren;
-    std::array<std::unique_ptr<VoLogicalCollection>, 4> directCollections;
+    /// In shuffled order, each of `count` and `structureCount` entries.
+    std::vector<Chain> chains;
+    /// Objects with an object aspect and no world object.
+    std::vector<KaObj*> bare;
+    std::vector<std::unique_ptr<Structure>> structures;
 };
 
 /// The one point model of the process, built at the first call.
@@ -76,36 +87,14 @@ struct WalkModel {
     KaObj* scope = nullptr;
 };
 
-/// The walks' answers laid out contiguously, one entry per node: what a walk would read if
-/// memory held exactly what it needs, in order.
-struct WalkFloors {
-    /// Reads the answers from the module.
-    explicit WalkFloors(WalkModel const& model);
-
-    /// The model objects of frame's attached subtree, in the order of the subtree walk.
-    std::vector<KaObj*> descendants;
-    /// Each area node with the model object of its scope.
-    struct NodeScope {
-        KaObj* node;
-        KaObj const* scope;
-    };
-    std::vector<NodeScope> nodeScopes;
-    /// Whether each area node is a scope node.
-    std::vector<unsigned char> isScopeNode;
-    /// The model object of the parent of each area node that is a scope node, else null.
-    std::vector<KaObj*> scopeParents;
-    /// The kind code of each collection node of the scope.
-    std::vector<int> memberKinds;
-};
-
-/// A walk model and its floors.
+/// A walk model and its pointer-chasing floor.
 struct Walk {
     explicit Walk(std::size_t n)
         : model(n)
-        , floors(model) {}
+        , floor(model) {}
 
     WalkModel model;
-    WalkFloors floors;
+    floors::FloorModel floor;
 };
 
 /// The walk of n nodes, built at the first call for that n and kept for the process.

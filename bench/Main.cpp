@@ -1,21 +1,28 @@
-// kawm-bench: runs the benchmarks (Google Benchmark's flags apply), or with --memory prints, as
-// one JSON object, the sizes of the module's per-object classes and the peak memory that a
-// model of a million objects with world objects adds to the process.
+// kawm-bench: runs the benchmarks (Google Benchmark's flags apply; --scale adds the walks over
+// ten million nodes), or with --memory[=N] prints, as one JSON object, the sizes of the module's
+// per-object classes and the peak memory that a model of N objects with world objects (a
+// million unless given) adds to the process, or with --memory-split the heap that each layer of
+// such a model takes (MemorySplit.h).
 #include "BenchModel.h"
 #include "KaWmExternRef.h"
 #include "KaWmInit.h"
 #include "KaWmObjAspect.h"
+#include "MemorySplit.h"
+#include "WalkBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
 
 constexpr std::size_t memoryModelSize = 1'000'000;
+constexpr std::string_view memoryFlag = "--memory";
 
 // The process's peak resident set so far, in bytes.
 long long peakResidentBytes() {
@@ -24,10 +31,10 @@ long long peakResidentBytes() {
     return static_cast<long long>(usage.ru_maxrss) * 1024; // Linux counts kibibytes
 }
 
-int reportMemory() {
+int reportMemory(std::size_t size) {
     kaWmInit();
     long long const before = peakResidentBytes();
-    bench::WalkModel const model(memoryModelSize);
+    bench::WalkModel const model(size);
     long long const after = peakResidentBytes();
     // The model's objects: its area's nodes and the three in the root domain.
     auto const objects = static_cast<long long>(model.size) + 3;
@@ -38,12 +45,47 @@ int reportMemory() {
     return 0;
 }
 
+// The model size that `argument`, --memory or --memory=N, asks for; 0 for another argument.
+std::size_t memoryRequest(std::string_view argument) {
+    if (argument == memoryFlag) {
+        return memoryModelSize;
+    }
+    if (!argument.starts_with(memoryFlag) || argument.size() <= memoryFlag.size() + 1 ||
+        argument[memoryFlag.size()] != '=') {
+        return 0;
+    }
+    char* end = nullptr;
+    std::string const digits(argument.substr(memoryFlag.size() + 1));
+    unsigned long long const size = std::strtoull(digits.c_str(), &end, 10);
+    return *end == '\0' && size >= 2 ? static_cast<std::size_t>(size) : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string_view(argv[1]) == "--memory") {
-        return reportMemory();
+    if (argc == 2 && std::string_view(argv[1]) == "--memory-split") {
+        return bench::reportMemorySplit(memoryModelSize);
     }
+    if (argc == 2 && std::string_view(argv[1]).starts_with(memoryFlag)) {
+        std::size_t const size = memoryRequest(argv[1]);
+        if (size == 0) {
+            std::fprintf(stderr, "kawm-bench: --memory=N takes a number of objects, 2 or more\n");
+            return 1;
+        }
+        return reportMemory(size);
+    }
+    // --scale is the program's own; Google Benchmark sees the other arguments.
+    bool atScale = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--scale") {
+            atScale = true;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    bench::registerWalkBenchmarks(atScale);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

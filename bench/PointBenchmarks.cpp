@@ -1,6 +1,7 @@
 // The single-object operations, each beside its baseline: the same host calls made directly.
 #include "BenchModel.h"
 #include "Direct.h"
+#include "EmptyCall.h"
 #include "KaWmAspectLookup.h"
 #include "KaWmTranslation.h"
 #include "UXAutoPtr.h"
@@ -12,34 +13,54 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <vector>
+
 namespace {
 
 using bench::aspectOf;
 using bench::pointModel;
 using bench::voOf;
 
-// Hides `obj` from the optimiser, so that each iteration starts from an unknown object.
+// Each iteration takes the next arrangement of the model's shuffled arrays.
 template <class T>
-T* opaque(T* obj) {
-    benchmark::DoNotOptimize(obj);
-    return obj;
+T const& pick(std::vector<T> const& all, std::size_t& i) {
+    return all[i++ & (all.size() - 1)];
 }
 
-// ---- The aspect lookup rule
+// ---- One call into a shared library, beside the same loop without it
+
+void BM_SharedLibraryCall(benchmark::State& state) {
+    for (auto _ : state) {
+        benchcall::empty();
+    }
+}
+BENCHMARK(BM_SharedLibraryCall);
+
+void BM_SharedLibraryCall_Baseline(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SharedLibraryCall_Baseline);
+
+// ---- The aspect lookup rule: the same inline code on both sides, the control of the noise
 
 void BM_AspectLookup(benchmark::State& state) {
-    KaObj* const obj = pointModel().target;
+    auto const& chains = pointModel().chains;
+    std::size_t i = 0;
     for (auto _ : state) {
-        KaWmObjAspect* const aspect = kaWmObjAspectOf(*opaque(obj));
+        KaWmObjAspect* const aspect = kaWmObjAspectOf(*pick(chains, i).target);
         benchmark::DoNotOptimize(aspect);
     }
 }
 BENCHMARK(BM_AspectLookup);
 
 void BM_AspectLookup_Baseline(benchmark::State& state) {
-    KaObj* const obj = pointModel().target;
+    auto const& chains = pointModel().chains;
+    std::size_t i = 0;
     for (auto _ : state) {
-        KaWmObjAspect* const aspect = direct::objectAspect(*opaque(obj));
+        KaWmObjAspect* const aspect = direct::objectAspect(*pick(chains, i).target);
         benchmark::DoNotOptimize(aspect);
     }
 }
@@ -48,18 +69,20 @@ BENCHMARK(BM_AspectLookup_Baseline);
 // ---- dbObjToVoObj
 
 void BM_DbObjToVoObj(benchmark::State& state) {
-    KaObj* const obj = pointModel().target;
+    auto const& chains = pointModel().chains;
+    std::size_t i = 0;
     for (auto _ : state) {
-        VoObj* const vo = dbObjToVoObj(*opaque(obj));
+        VoObj* const vo = dbObjToVoObj(*pick(chains, i).target);
         benchmark::DoNotOptimize(vo);
     }
 }
 BENCHMARK(BM_DbObjToVoObj);
 
 void BM_DbObjToVoObj_Baseline(benchmark::State& state) {
-    KaObj* const obj = pointModel().target;
+    auto const& chains = pointModel().chains;
+    std::size_t i = 0;
     for (auto _ : state) {
-        KaWmObjAspect* const aspect = direct::objectAspect(*opaque(obj));
+        KaWmObjAspect* const aspect = direct::objectAspect(*pick(chains, i).target);
         VoObj* const vo = aspect != nullptr ? aspect->voObj() : nullptr;
         benchmark::DoNotOptimize(vo);
     }
@@ -68,19 +91,29 @@ BENCHMARK(BM_DbObjToVoObj_Baseline);
 
 // ---- voObjToConstKaObj: the module checks the reference's kind, the baseline casts blindly
 
+std::vector<VoObj const*> targetWorldObjects() {
+    std::vector<VoObj const*> objects;
+    for (auto const& chain : pointModel().chains) {
+        objects.push_back(&voOf(*chain.target));
+    }
+    return objects;
+}
+
 void BM_VoObjToConstKaObj(benchmark::State& state) {
-    VoObj const* const vo = &voOf(*pointModel().target);
+    std::vector<VoObj const*> const objects = targetWorldObjects();
+    std::size_t i = 0;
     for (auto _ : state) {
-        KaObj const* const obj = voObjToConstKaObj(opaque(vo));
+        KaObj const* const obj = voObjToConstKaObj(pick(objects, i));
         benchmark::DoNotOptimize(obj);
     }
 }
 BENCHMARK(BM_VoObjToConstKaObj);
 
 void BM_VoObjToConstKaObj_Baseline(benchmark::State& state) {
-    VoObj const* const vo = &voOf(*pointModel().target);
+    std::vector<VoObj const*> const objects = targetWorldObjects();
+    std::size_t i = 0;
     for (auto _ : state) {
-        KaObj const* const obj = direct::modelObject(opaque(vo));
+        KaObj const* const obj = direct::modelObject(pick(objects, i));
         benchmark::DoNotOptimize(obj);
     }
 }
@@ -89,20 +122,23 @@ BENCHMARK(BM_VoObjToConstKaObj_Baseline);
 // ---- getAbsLocInStandardForm, three frames deep
 
 void BM_GetAbsLocInStandardForm(benchmark::State& state) {
-    KaWmObjAspect const* const aspect = &aspectOf(*pointModel().target);
+    auto const& chains = pointModel().chains;
+    std::size_t i = 0;
     UXTran3D out;
     for (auto _ : state) {
-        opaque(aspect)->getAbsLocInStandardForm(out);
+        aspectOf(*pick(chains, i).target).getAbsLocInStandardForm(out);
         benchmark::DoNotOptimize(out);
     }
 }
 BENCHMARK(BM_GetAbsLocInStandardForm);
 
 void BM_GetAbsLocInStandardForm_Baseline(benchmark::State& state) {
-    VoObj const* const vo = &voOf(*pointModel().target);
+    auto const& chains = pointModel().chains;
+    std::size_t i = 0;
     UXTran3D out;
     for (auto _ : state) {
-        opaque(vo)->locator.getAbsLoc(out);
+        VoObj const* const vo = direct::worldObject(*pick(chains, i).target);
+        vo->locator.getAbsLoc(out);
         out.transpose(out);
         benchmark::DoNotOptimize(out);
     }
@@ -112,23 +148,26 @@ BENCHMARK(BM_GetAbsLocInStandardForm_Baseline);
 // ---- relLocToObj, between objects three and one frames deep
 
 void BM_RelLocToObj(benchmark::State& state) {
-    KaWmObjAspect const* const aspect = &aspectOf(*pointModel().target);
-    KaObj const* const other = pointModel().other;
+    auto const& chains = pointModel().chains;
+    std::size_t i = 0;
     UXTran3D out;
     for (auto _ : state) {
-        opaque(aspect)->relLocToObj(*opaque(other), out);
+        auto const& chain = pick(chains, i);
+        aspectOf(*chain.target).relLocToObj(*chain.other, out);
         benchmark::DoNotOptimize(out);
     }
 }
 BENCHMARK(BM_RelLocToObj);
 
 void BM_RelLocToObj_Baseline(benchmark::State& state) {
-    VoObj const* const vo = &voOf(*pointModel().target);
-    KaObj const* const other = pointModel().other;
+    auto const& chains = pointModel().chains;
+    std::size_t i = 0;
     UXTran3D out;
     for (auto _ : state) {
-        VoObj const* const otherVo = direct::worldObject(*opaque(other));
-        opaque(vo)->getRelLocToObj(*otherVo, out);
+        auto const& chain = pick(chains, i);
+        VoObj const* const vo = direct::worldObject(*chain.target);
+        VoObj const* const otherVo = direct::worldObject(*chain.other);
+        vo->getRelLocToObj(*otherVo, out);
         benchmark::DoNotOptimize(out);
     }
 }
@@ -144,9 +183,11 @@ VoObjCreationData partAt(UXTran3D const& location) {
 }
 
 void BM_CreateVoObjRemoveVoObj(benchmark::State& state) {
-    KaWmObjAspect& aspect = aspectOf(*pointModel().bare);
+    auto const& bare = pointModel().bare;
+    std::size_t i = 0;
     VoObjCreationData const data = partAt(UXTran3D::translation(1, 2, 3));
     for (auto _ : state) {
+        KaWmObjAspect& aspect = aspectOf(*pick(bare, i));
         bool const made = VoObjBinder::create(aspect, data);
         benchmark::DoNotOptimize(made);
         VoObjBinder::remove(aspect);
@@ -155,9 +196,11 @@ void BM_CreateVoObjRemoveVoObj(benchmark::State& state) {
 BENCHMARK(BM_CreateVoObjRemoveVoObj);
 
 void BM_CreateVoObjRemoveVoObj_Baseline(benchmark::State& state) {
-    DbObj* const owner = pointModel().bare;
+    auto const& bare = pointModel().bare;
+    std::size_t i = 0;
     VoObjCreationData const data = partAt(UXTran3D::translation(1, 2, 3));
     for (auto _ : state) {
+        DbObj* const owner = pick(bare, i);
         // The module also links the new object to its external reference: one pointer store.
         VoObj* const vo = VoObjFactory::the().create(data.objType);
         if (vo == nullptr) {
@@ -174,6 +217,11 @@ void BM_CreateVoObjRemoveVoObj_Baseline(benchmark::State& state) {
 BENCHMARK(BM_CreateVoObjRemoveVoObj_Baseline);
 
 // ---- recreateVoObj of an object with 64 attached children and in 4 logical collections
+//
+// The module re-links each child with VoObj::setAttachmentParent, which is private to the
+// world-object library; a caller without the module can only use attachTo, which makes the same
+// link and also records the move in the location-updates cache. So that both sides do the same
+// host work, the module's side records the same 64 moves after each re-creation.
 
 // A host collects the moves it has to redraw; re-creation starts, as after a redraw, from an
 // empty location-updates cache, not from the one that building the models filled.
@@ -182,63 +230,73 @@ void emptyLocationUpdates() {
 }
 
 void BM_RecreateVoObj(benchmark::State& state) {
-    KaWmObjAspect& aspect = aspectOf(*pointModel().parent);
+    auto const& structures = pointModel().structures;
+    std::size_t i = 0;
     VoObjCreationData const data = partAt(UXTran3D::translation(4, 5, 6));
     emptyLocationUpdates();
     for (auto _ : state) {
-        bool const made = VoObjBinder::recreate(aspect, data);
+        bench::PointModel::Structure const& structure = *pick(structures, i);
+        bool const made = VoObjBinder::recreate(aspectOf(*structure.parent), data);
         benchmark::DoNotOptimize(made);
+        for (auto const& child : structure.children) {
+            VoObjLocationUpdatesCache::noteMoved(*child);
+        }
     }
 }
 BENCHMARK(BM_RecreateVoObj);
 
+// The re-creation of the module, written with the host's public calls.
+bool recreateDirectly(bench::PointModel::Structure& structure, VoObjCreationData const& data) {
+    std::unique_ptr<VoObj>& old = structure.directParent;
+    VoObjectsList children;
+    old->getAttachedChildren(children);
+    RWClassicTValOrderedVector<VoLogicalCollection*> const collections = old->logicalParents;
+    std::size_t const count = collections.entries();
+    old.reset();
+
+    VoObj* const fresh = VoObjFactory::the().create(data.objType);
+    if (fresh == nullptr) {
+        return false;
+    }
+    old.reset(fresh);
+    UXAutoPtr<VoObjCreationStatus> status;
+    status = fresh->initFromCreationData(data, structure.parent);
+    if (!status->succeeded()) {
+        return false;
+    }
+    for (RWIsvSlink const* link = children.objects.firstLink(); link != nullptr;
+         link = link->next()) {
+        VoObj* const child = static_cast<VoObjLink const*>(link)->obj;
+        child->attachTo(fresh, child->attachmentType);
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        collections[k]->addChild(fresh);
+        fresh->addLogicalParent(collections[k]);
+    }
+    VoObj const* const frame = fresh->locator.primaryParent();
+    if (frame == nullptr) {
+        fresh->relLoc = data.location;
+        return true;
+    }
+    UXTran3D parentAbsLoc;
+    frame->getAbsLoc(parentAbsLoc);
+    parentAbsLoc.inverse(parentAbsLoc);
+    fresh->relLoc = data.location * parentAbsLoc;
+    return true;
+}
+
 void BM_RecreateVoObj_Baseline(benchmark::State& state) {
-    bench::PointModel& model = pointModel();
-    DbObj* const owner = model.parent;
+    auto const& structures = pointModel().structures;
+    std::size_t i = 0;
     VoObjCreationData const data = partAt(UXTran3D::translation(4, 5, 6));
     emptyLocationUpdates();
     for (auto _ : state) {
-        VoObjectsList children;
-        model.directParent->getAttachedChildren(children);
-        RWClassicTValOrderedVector<VoLogicalCollection*> const collections =
-            model.directParent->logicalParents;
-        std::size_t const count = collections.entries();
-        model.directParent.reset();
-
-        VoObj* const fresh = VoObjFactory::the().create(data.objType);
-        if (fresh == nullptr) {
-            state.SkipWithError("the factory made no world object");
+        bool const made = recreateDirectly(*pick(structures, i), data);
+        if (!made) {
+            state.SkipWithError("the world object could not be re-created");
             break;
         }
-        model.directParent.reset(fresh);
-        UXAutoPtr<VoObjCreationStatus> status;
-        status = fresh->initFromCreationData(data, owner);
-        if (!status->succeeded()) {
-            state.SkipWithError("the world object refused its creation data");
-            break;
-        }
-        // The module re-links each child with VoObj::setAttachmentParent, which is private to
-        // the world-object library; attachTo with the child's own type makes the same link and
-        // also records the move in the location-updates cache.
-        for (RWIsvSlink const* link = children.objects.firstLink(); link != nullptr;
-             link = link->next()) {
-            VoObj* const child = static_cast<VoObjLink const*>(link)->obj;
-            child->attachTo(fresh, child->attachmentType);
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            collections[i]->addChild(fresh);
-            fresh->addLogicalParent(collections[i]);
-        }
-        VoObj const* const frame = fresh->locator.primaryParent();
-        if (frame == nullptr) {
-            fresh->relLoc = data.location;
-        } else {
-            UXTran3D parentAbsLoc;
-            frame->getAbsLoc(parentAbsLoc);
-            parentAbsLoc.inverse(parentAbsLoc);
-            fresh->relLoc = data.location * parentAbsLoc;
-        }
-        benchmark::DoNotOptimize(fresh);
+        benchmark::DoNotOptimize(made);
     }
 }
 BENCHMARK(BM_RecreateVoObj_Baseline);

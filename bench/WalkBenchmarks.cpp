@@ -1,5 +1,8 @@
 // The walks over N nodes, each beside its baseline (the same host calls made directly) and its
-// floor (the same answer read from a contiguous array), with a complexity fit in N.
+// floor: the same walk over the floor model, which makes the dependent reads and virtual calls
+// that the host's interfaces ask of every node, over objects laid out as the host laid them out,
+// and nothing else.
+#include "WalkBenchmarks.h"
 #include "BenchModel.h"
 #include "DbIterator.h"
 #include "Direct.h"
@@ -16,8 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -26,20 +30,15 @@ using bench::voOf;
 using bench::walk;
 using List = RWClassicTValOrderedVector<KaObj*>;
 
-void walkSizes(benchmark::internal::Benchmark* family) {
-    for (std::int64_t const n : {1'000, 10'000, 100'000, 1'000'000}) {
-        family->Arg(n);
-    }
-    family->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oAuto);
-}
+using FloorList = RWClassicTValOrderedVector<bench::floors::Node*>;
+using bench::floors::FloorModel;
 
 std::size_t sizeOf(benchmark::State const& state) {
     return static_cast<std::size_t>(state.range(0));
 }
 
-// Ends every walk benchmark: the fit's N, and a check that the walk gave the expected answer.
+// Ends every walk benchmark: a check that the walk gave the expected answer.
 void finish(benchmark::State& state, bool answered) {
-    state.SetComplexityN(state.range(0));
     if (!answered) {
         state.SkipWithError("the walk gave a wrong answer");
     }
@@ -57,7 +56,6 @@ void BM_GetAttachedDescendants(benchmark::State& state) {
     }
     finish(state, out.entries() == w.model.size);
 }
-BENCHMARK(BM_GetAttachedDescendants)->Apply(walkSizes);
 
 void BM_GetAttachedDescendants_Baseline(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
@@ -76,22 +74,30 @@ void BM_GetAttachedDescendants_Baseline(benchmark::State& state) {
     }
     finish(state, out.entries() == w.model.size);
 }
-BENCHMARK(BM_GetAttachedDescendants_Baseline)->Apply(walkSizes);
 
 void BM_GetAttachedDescendants_Floor(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
-    List out;
+    FloorModel const& floor = w.floor;
+    FloorList out;
     for (auto _ : state) {
         out.clear();
-        for (KaObj* const obj : w.floors.descendants) {
-            out.insert(obj);
+        // Depth first, parents before their children, as the world-object library walks.
+        auto const* const root = FloorModel::objectAspect(*floor.frame)->object;
+        for (auto const* node = root->firstChild; node != nullptr;) {
+            out.insert(floor.dbNode(node->ref->id()));
+            if (node->firstChild != nullptr) {
+                node = node->firstChild;
+                continue;
+            }
+            while (node != root && node->nextSibling == nullptr) {
+                node = node->attachedTo;
+            }
+            node = node == root ? nullptr : node->nextSibling;
         }
         benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
     }
     finish(state, out.entries() == w.model.size);
 }
-BENCHMARK(BM_GetAttachedDescendants_Floor)->Apply(walkSizes);
 
 // ---- listEntities of the scope: N nodes walked, N - 1 entities
 
@@ -106,7 +112,6 @@ void BM_ListEntities(benchmark::State& state) {
     }
     finish(state, listed && out.entries() == w.model.size - 1);
 }
-BENCHMARK(BM_ListEntities)->Apply(walkSizes);
 
 void BM_ListEntities_Baseline(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
@@ -143,25 +148,36 @@ void BM_ListEntities_Baseline(benchmark::State& state) {
     }
     finish(state, listed && out.entries() == w.model.size - 1);
 }
-BENCHMARK(BM_ListEntities_Baseline)->Apply(walkSizes);
 
 void BM_ListEntities_Floor(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
-    KaObj const* const owner = w.model.scope;
-    List out;
+    FloorModel const& floor = w.floor;
+    bench::floors::Node const* const owner = floor.scope;
+    FloorList out;
     for (auto _ : state) {
         out.clear();
-        for (auto const& entry : w.floors.nodeScopes) {
-            if (entry.scope == owner) {
-                out.insert(entry.node);
+        out.resize(w.model.size);
+        auto const nodes = floor.areaNodes(nullptr);
+        while (nodes->next()) {
+            bench::floors::Node* const node = nodes->current();
+            if (node->isExcluded()) {
+                continue;
+            }
+            auto const* const aspect = FloorModel::objectAspect(*node);
+            auto const* const obj = aspect != nullptr ? aspect->object : nullptr;
+            auto const* scope = obj != nullptr ? obj->holder : nullptr;
+            while (scope != nullptr && !scope->isScope()) {
+                scope = scope->holder;
+            }
+            if (scope != nullptr && scope->ref != nullptr &&
+                floor.dbNode(scope->ref->id()) == owner) {
+                out.insert(node);
             }
         }
         benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
     }
     finish(state, out.entries() == w.model.size - 1);
 }
-BENCHMARK(BM_ListEntities_Floor)->Apply(walkSizes);
 
 // ---- kaWmDomainScope of the area, whose only scope node is the last
 
@@ -174,7 +190,6 @@ void BM_KaWmDomainScope(benchmark::State& state) {
     }
     finish(state, found == w.model.scope);
 }
-BENCHMARK(BM_KaWmDomainScope)->Apply(walkSizes);
 
 void BM_KaWmDomainScope_Baseline(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
@@ -187,23 +202,30 @@ void BM_KaWmDomainScope_Baseline(benchmark::State& state) {
     }
     finish(state, found == w.model.scope);
 }
-BENCHMARK(BM_KaWmDomainScope_Baseline)->Apply(walkSizes);
+
+// Accepts the floor's scope nodes, asking what the module's scope filter asks.
+class FloorScopeFilter final : public bench::floors::NodeFilter {
+public:
+    bool apply(bench::floors::Node const* node) const override {
+        if (node->isExcluded()) {
+            return false;
+        }
+        auto const* const aspect = FloorModel::objectAspect(*node);
+        return aspect != nullptr && aspect->object != nullptr && aspect->object->isScope();
+    }
+};
 
 void BM_KaWmDomainScope_Floor(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
-    auto const& flags = w.floors.isScopeNode;
-    KaObj const* found = nullptr;
+    bench::floors::Node const* found = nullptr;
     for (auto _ : state) {
-        auto const at = std::find(flags.begin(), flags.end(), 1);
-        found = at == flags.end()
-                    ? nullptr
-                    : w.floors.nodeScopes[static_cast<std::size_t>(at - flags.begin())].node;
+        FloorScopeFilter const filter;
+        auto const nodes = w.floor.areaNodes(&filter);
+        found = nodes->next() ? nodes->current() : nullptr;
         benchmark::DoNotOptimize(found);
-        benchmark::ClobberMemory();
     }
-    finish(state, found == w.model.scope);
+    finish(state, found == w.floor.scope);
 }
-BENCHMARK(BM_KaWmDomainScope_Floor)->Apply(walkSizes);
 
 // ---- kaWmInstanceMgrGetParent over the area's N nodes, whose only scope node is the last
 
@@ -216,7 +238,6 @@ void BM_KaWmInstanceMgrGetParent(benchmark::State& state) {
     }
     finish(state, found == w.model.site);
 }
-BENCHMARK(BM_KaWmInstanceMgrGetParent)->Apply(walkSizes);
 
 void BM_KaWmInstanceMgrGetParent_Baseline(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
@@ -236,22 +257,24 @@ void BM_KaWmInstanceMgrGetParent_Baseline(benchmark::State& state) {
     }
     finish(state, found == w.model.site);
 }
-BENCHMARK(BM_KaWmInstanceMgrGetParent_Baseline)->Apply(walkSizes);
 
 void BM_KaWmInstanceMgrGetParent_Floor(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
-    auto const& parents = w.floors.scopeParents;
-    KaObj* found = nullptr;
+    bench::floors::Node const* found = nullptr;
     for (auto _ : state) {
-        auto const at = std::find_if(parents.begin(), parents.end(),
-                                     [](KaObj const* parent) { return parent != nullptr; });
-        found = at == parents.end() ? nullptr : *at;
+        found = nullptr;
+        auto const nodes = w.floor.instances(nullptr);
+        while (found == nullptr && nodes->next()) {
+            auto const* const aspect = FloorModel::objectAspect(*nodes->current());
+            auto const* const obj = aspect != nullptr ? aspect->object : nullptr;
+            if (obj != nullptr && obj->isScope() && obj->holder != nullptr) {
+                found = obj->holder->ref->aspect->owner;
+            }
+        }
         benchmark::DoNotOptimize(found);
-        benchmark::ClobberMemory();
     }
-    finish(state, found == w.model.site);
+    finish(state, found == w.floor.site);
 }
-BENCHMARK(BM_KaWmInstanceMgrGetParent_Floor)->Apply(walkSizes);
 
 // ---- kaWmComponentIsSuperComponent of the scope, over its N - 1 collection nodes. None is a
 // component, so the module (from the last node) and the baseline (from the first) both examine
@@ -269,7 +292,6 @@ void BM_KaWmComponentIsSuperComponent(benchmark::State& state) {
     }
     finish(state, !isSuper);
 }
-BENCHMARK(BM_KaWmComponentIsSuperComponent)->Apply(walkSizes);
 
 void BM_KaWmComponentIsSuperComponent_Baseline(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
@@ -292,20 +314,25 @@ void BM_KaWmComponentIsSuperComponent_Baseline(benchmark::State& state) {
     }
     finish(state, !isSuper);
 }
-BENCHMARK(BM_KaWmComponentIsSuperComponent_Baseline)->Apply(walkSizes);
 
 void BM_KaWmComponentIsSuperComponent_Floor(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
-    auto const& kinds = w.floors.memberKinds;
+    auto const* const scope = FloorModel::objectAspect(*w.floor.scope)->object;
     bool isSuper = true;
     for (auto _ : state) {
-        isSuper = std::find(kinds.rbegin(), kinds.rend(), componentKind) != kinds.rend();
+        isSuper = false;
+        if (scope->isScope()) {
+            for (auto const* node = scope->firstMember; node != nullptr; node = node->nextMember) {
+                if (node->kind() == componentKind) {
+                    isSuper = true;
+                    break;
+                }
+            }
+        }
         benchmark::DoNotOptimize(isSuper);
-        benchmark::ClobberMemory();
     }
     finish(state, !isSuper);
 }
-BENCHMARK(BM_KaWmComponentIsSuperComponent_Floor)->Apply(walkSizes);
 
 // ---- An iteration over the area's N nodes through a scope filter, counting what it yields
 
@@ -329,7 +356,6 @@ void BM_KaWmScopeFilterIteration(benchmark::State& state) {
     }
     finish(state, accepted == 1);
 }
-BENCHMARK(BM_KaWmScopeFilterIteration)->Apply(walkSizes);
 
 void BM_KaWmScopeFilterIteration_Baseline(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
@@ -341,19 +367,74 @@ void BM_KaWmScopeFilterIteration_Baseline(benchmark::State& state) {
     }
     finish(state, accepted == 1);
 }
-BENCHMARK(BM_KaWmScopeFilterIteration_Baseline)->Apply(walkSizes);
 
 void BM_KaWmScopeFilterIteration_Floor(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
-    auto const& flags = w.floors.isScopeNode;
+    FloorScopeFilter const filter;
     std::size_t accepted = 0;
     for (auto _ : state) {
-        accepted = static_cast<std::size_t>(std::count(flags.begin(), flags.end(), 1));
+        accepted = 0;
+        auto const nodes = w.floor.areaNodes(&filter);
+        while (nodes->next()) {
+            ++accepted;
+        }
         benchmark::DoNotOptimize(accepted);
-        benchmark::ClobberMemory();
     }
     finish(state, accepted == 1);
 }
-BENCHMARK(BM_KaWmScopeFilterIteration_Floor)->Apply(walkSizes);
 
 } // namespace
+
+namespace bench {
+
+namespace {
+
+using Function = void (*)(benchmark::State&);
+
+// Registers `function` as `name` at every walk size, and at scale when asked.
+void registerWalk(std::string const& name, Function function, bool atScale) {
+    auto* const walks = benchmark::RegisterBenchmark(name.c_str(), function);
+    for (std::int64_t const n : walkSizes) {
+        walks->Arg(n);
+    }
+    walks->Unit(benchmark::kMicrosecond);
+    if (atScale) {
+        benchmark::RegisterBenchmark(name.c_str(), function)
+            ->Arg(scaleSize)
+            ->Iterations(1)
+            ->Repetitions(scaleRepetitions)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+} // namespace
+
+void registerWalkBenchmarks(bool atScale) {
+    struct Family {
+        char const* operation;
+        Function module;
+        Function baseline;
+        Function floor;
+    };
+    static Family const families[] = {
+        {"GetAttachedDescendants", BM_GetAttachedDescendants, BM_GetAttachedDescendants_Baseline,
+         BM_GetAttachedDescendants_Floor},
+        {"ListEntities", BM_ListEntities, BM_ListEntities_Baseline, BM_ListEntities_Floor},
+        {"KaWmDomainScope", BM_KaWmDomainScope, BM_KaWmDomainScope_Baseline,
+         BM_KaWmDomainScope_Floor},
+        {"KaWmInstanceMgrGetParent", BM_KaWmInstanceMgrGetParent,
+         BM_KaWmInstanceMgrGetParent_Baseline, BM_KaWmInstanceMgrGetParent_Floor},
+        {"KaWmComponentIsSuperComponent", BM_KaWmComponentIsSuperComponent,
+         BM_KaWmComponentIsSuperComponent_Baseline, BM_KaWmComponentIsSuperComponent_Floor},
+        {"KaWmScopeFilterIteration", BM_KaWmScopeFilterIteration,
+         BM_KaWmScopeFilterIteration_Baseline, BM_KaWmScopeFilterIteration_Floor},
+    };
+    for (Family const& family : families) {
+        std::string const name = std::string("BM_") + family.operation;
+        registerWalk(name, family.module, atScale);
+        registerWalk(name + "_Baseline", family.baseline, atScale);
+        registerWalk(name + "_Floor", family.floor, atScale);
+    }
+}
+
+} // namespace bench

@@ -1,20 +1,17 @@
 // kawm-demo: a host in small that runs the module on a model and prints what it answers.
 #include "EmbeddedModel.h"
 #include "KaWmInit.h"
+#include "ModelFile.h"
+#include "ModelGenerator.h"
 #include "ModelLoader.h"
 #include "ModuleReport.h"
 #include "TextReport.h"
+#include "VoObjLocationUpdatesCache.h"
 
 #include <CLI/CLI.hpp>
 
-#include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <variant>
 
@@ -22,41 +19,6 @@ namespace {
 
 // Bad input: options, or a model that cannot be read or is at fault.
 constexpr int badInput = 2;
-constexpr std::uintmax_t maxModelSize = std::uintmax_t{4} * 1024 * 1024;
-
-std::string systemReason() {
-    return errno != 0 ? std::strerror(errno) : "unknown reason";
-}
-
-// The bytes of the file at `path`, or what keeps them from being read.
-std::variant<std::string, ModelError> readModelFile(std::string const& path) {
-    auto const fail = [&path](std::string message) {
-        return ModelError(path, 0, 0, {}, std::move(message));
-    };
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        return fail("cannot read the file: it is a directory");
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return fail("cannot open the file: " + systemReason());
-    }
-    std::string bytes;
-    std::array<char, std::size_t{64} * 1024> buffer{};
-    while (in) {
-        in.read(buffer.data(), buffer.size());
-        bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > maxModelSize) {
-            return fail("the file is larger than " + std::to_string(maxModelSize / 1024 / 1024) +
-                        " MiB");
-        }
-    }
-    if (in.bad()) {
-        return fail("cannot read the file: " + systemReason());
-    }
-    return bytes;
-}
 
 int run(int argc, char** argv) {
     CLI::App app("Runs the KaWm module inside a small host on a model, the example plant unless "
@@ -72,6 +34,20 @@ int run(int argc, char** argv) {
         ->option_text("text|json");
     app.add_option("--object", objectKey, "Report on the object with this database key only")
         ->option_text("KEY");
+    std::uint64_t maxModelSize = kawm::demo::defaultMaxModelSize;
+    app.add_option("--max-model-size", maxModelSize,
+                   "Refuse a model file larger than this, in bytes or with a unit: 512MiB, 8GiB "
+                   "(default)")
+        ->transform(CLI::AsSizeValue(false))
+        ->option_text("SIZE");
+    std::uint64_t generate = 0;
+    std::uint64_t seed = 1;
+    app.add_option("--generate", generate,
+                   "Write a generated model of N objects to standard output, and nothing else")
+        ->option_text("N");
+    app.add_option("--seed", seed, "The seed of --generate: the same seed, the same model")
+        ->option_text("S")
+        ->needs("--generate");
     app.set_version_flag("--version", std::string("kawm-demo ") + KAWM_DEMO_VERSION);
     app.failure_message([](CLI::App const*, CLI::Error const& error) {
         return std::string("kawm-demo: ") + error.what() + " (see kawm-demo --help)\n";
@@ -82,6 +58,12 @@ int run(int argc, char** argv) {
         return app.exit(error) == 0 ? 0 : badInput;
     }
 
+    if (app.count("--generate") > 0) {
+        kawm::demo::ModelGenerator(generate, seed).write(std::cout);
+        std::cout.flush();
+        return std::cout ? 0 : 1;
+    }
+
     kaWmInit();
     ModuleReport::Json startup = ModuleReport::startup();
 
@@ -89,7 +71,7 @@ int run(int argc, char** argv) {
     std::string_view text = embeddedModelText();
     std::string fileName(embeddedModelName);
     if (app.count("--model") > 0) {
-        auto read = readModelFile(modelFile);
+        auto read = kawm::demo::readModelFile(modelFile, maxModelSize);
         if (auto const* error = std::get_if<ModelError>(&read)) {
             std::cerr << error->what() << '\n';
             return badInput;
@@ -104,6 +86,7 @@ int run(int argc, char** argv) {
         return badInput;
     }
     Model& model = *std::get<std::unique_ptr<Model>>(loaded);
+    VoObjLocationUpdatesCache::drain(); // the moves of building concern no one
 
     ModuleReport::Json report{{"program", "kawm-demo"}, {"version", KAWM_DEMO_VERSION}};
     std::string output;
@@ -111,7 +94,8 @@ int run(int argc, char** argv) {
         KaObj* const obj = ModuleReport::findObject(model, objectKey);
         if (obj == nullptr) {
             std::cerr << "kawm-demo: --object: no model object " << ModelError::quote(objectKey)
-                      << " in " << fileName << '\n';
+                      << " in " << ModelError::printable(fileName, ModelError::maxFileLength)
+                      << '\n';
             return badInput;
         }
         report.update(ModuleReport::object(model, *obj));

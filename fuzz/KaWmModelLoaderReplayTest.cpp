@@ -58,6 +58,30 @@ void print(char const* what, Figures const& figures) {
               << " findings\n";
 }
 
+// The shape check refuses each way an error line can go wrong.
+TEST(ModelLoaderHarness, ErrorShapeFaultRefusesEveryMisshapenError) {
+    std::string_view const text = "{\n}\n";
+    struct Case {
+        ModelError error;
+        bool fine;
+    };
+    for (Case const& c : {
+             Case{ModelError("f.json", 2, 0, "/objects", "missing"), true},
+             Case{ModelError("f.json", 1, 3, "", "syntax"), true},
+             Case{ModelError("f.json", 0, 0, "", "cannot open"), true},
+             Case{ModelError("f.json", 1, 0, "", "at the root"), true},
+             Case{ModelError("g.json", 1, 0, "/a", "another file"), false},
+             Case{ModelError("f.json", 4, 0, "/a", "beyond the text"), false},
+             Case{ModelError("f.json", 0, 0, "/a", "a value without its line"), false},
+             Case{ModelError("f.json", 1, 0, "a", "no pointer"), false},
+             Case{ModelError("f.json", 0, 2, "", "a column without a line"), false},
+             Case{ModelError("f.json", 1, 2, "/a", "a column with a pointer"), false},
+             Case{ModelError("f.json", 1, 0, "/a", ""), false},
+         }) {
+        EXPECT_EQ(errorShapeFault(c.error, "f.json", text).empty(), c.fine) << c.error.what();
+    }
+}
+
 TEST(ModelLoaderReplay, EveryCorpusFileGivesAReportOrOneClearError) {
     Figures figures;
     auto const files = seeds();

@@ -21,7 +21,7 @@ Figures figures;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
-    SequenceReport const report = runSequence({data, size});
+    sequence_harness::SequenceReport const report = sequence_harness::runSequence({data, size});
     ++figures.sequences;
     figures.operations += report.operations;
     if (!report.findings.empty()) {

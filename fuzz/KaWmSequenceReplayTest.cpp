@@ -22,7 +22,7 @@ struct Figures {
 };
 
 void replay(std::vector<std::uint8_t> const& bytes, std::string const& name, Figures& figures) {
-    SequenceReport const report = runSequence(bytes);
+    sequence_harness::SequenceReport const report = sequence_harness::runSequence(bytes);
     ++figures.sequences;
     figures.operations += report.operations;
     figures.findings += report.findings.size();

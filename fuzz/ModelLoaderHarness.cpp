@@ -5,6 +5,7 @@
 #include "ModuleReport.h"
 #include "TextReport.h"
 
+#include <algorithm>
 #include <exception>
 #include <string_view>
 #include <variant>
@@ -15,26 +16,73 @@ constexpr std::string_view fileName = "input.json";
 
 } // namespace
 
+std::string errorShapeFault(ModelError const& error, std::string_view file, std::string_view text) {
+    std::string_view const line = error.what();
+    if (line.size() > ModelError::maxLineLength) {
+        return "a line of " + std::to_string(line.size()) + " bytes";
+    }
+    if (std::any_of(line.begin(), line.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+        return "a control character";
+    }
+    std::string expected = ModelError::printable(file, ModelError::maxFileLength);
+    if (!line.starts_with(expected + ":")) {
+        return "no file name";
+    }
+    auto const lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    if (error.line() > lines) {
+        return "line " + std::to_string(error.line()) + " of " + std::to_string(lines);
+    }
+    if (error.column() > 0 && (error.line() == 0 || !error.pointer().empty())) {
+        return "a column without a line, or with a pointer";
+    }
+    bool const value = !error.pointer().empty();
+    if (value && (error.line() == 0 || !error.pointer().starts_with('/'))) {
+        return "a value's error without its line, or a pointer that is none";
+    }
+    if (error.message().empty()) {
+        return "no message";
+    }
+    if (error.line() > 0) {
+        expected += ':' + std::to_string(error.line());
+    }
+    if (error.column() > 0) {
+        expected += ':' + std::to_string(error.column());
+    }
+    expected += ": ";
+    if (value) {
+        expected +=
+            "at " + ModelError::printable(error.pointer(), ModelError::maxPointerLength) + ": ";
+    }
+    expected += ModelError::printable(error.message(), ModelError::maxMessageLength);
+    return line == expected ? std::string() : "not FILE:LINE: at POINTER: MESSAGE";
+}
+
 LoadReport loadAndReport(std::span<std::uint8_t const> bytes) {
     static ModuleReport::Json const startup = [] {
         kaWmInit();
         return ModuleReport::startup();
     }();
+    std::string_view const text(reinterpret_cast<char const*>(bytes.data()), bytes.size());
     LoadReport report;
     try {
-        auto loaded = loadModel(
-            std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()), fileName);
-        if (auto const* const error = std::get_if<ModelError>(&loaded)) {
-            std::string_view const text = error->what();
-            if (!text.starts_with(std::string(fileName) + ":") || error->message().empty()) {
-                report.finding = "an unclear error: " + std::string(text);
+        auto described = describeModel(text, fileName);
+        if (auto const* const error = std::get_if<ModelError>(&described)) {
+            if (std::string const fault = errorShapeFault(*error, fileName, text); !fault.empty()) {
+                report.finding = "an unclear error (" + fault + "): " + error->what();
             }
             return report;
         }
+        std::unique_ptr<Model> model;
+        try {
+            model = std::make_unique<Model>(std::move(std::get<ModelDescription>(described)));
+        } catch (std::exception const& error) {
+            report.finding = std::string("a valid model the builder refuses: ") + error.what();
+            return report;
+        }
         report.model = true;
-        Model& model = *std::get<std::unique_ptr<Model>>(loaded);
         ModuleReport::Json full{{"program", "kawm-demo"}, {"version", "fuzz"}};
-        full.update(ModuleReport::full(startup, model));
+        full.update(ModuleReport::full(startup, *model));
         if (TextReport::full(full).empty()) {
             report.finding = "an empty report";
         }

@@ -2,9 +2,12 @@
 // clear error.
 #pragma once
 
+#include "ModelError.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 struct LoadReport {
     /// Whether the bytes gave a model, whose report was then made; else they gave an error.
@@ -13,7 +16,16 @@ struct LoadReport {
     std::string finding;
 };
 
-/// Loads `bytes` as the model file "input.json" (kaWmInit first, once). A model must give a
-/// non-empty text report of everything the module answers about it; an error must name the file
-/// and say what is wrong. Anything else the loader or the report throws is a finding.
+/// Loads `bytes` as the model file "input.json" (kaWmInit first, once). A model must build and
+/// give a non-empty text report of everything the module answers about it; an error must have
+/// the shape errorShapeFault checks. Anything else the loader, the builder or the report throws
+/// is a finding, and so is a valid model that the builder refuses.
 LoadReport loadAndReport(std::span<std::uint8_t const> bytes);
+
+/// What is wrong with the shape of `error`, an error of the file `fileName` whose bytes are
+/// `text`; empty when nothing is. An error is one printable line of bounded length that begins
+/// with the file's name; then a line within the text (with a column for a syntax error, which
+/// has no pointer), or no line for the file as a whole; then the JSON pointer of the value at
+/// fault, if any, which a value's error has; then a message that is not empty.
+std::string errorShapeFault(ModelError const& error, std::string_view fileName,
+                            std::string_view text);

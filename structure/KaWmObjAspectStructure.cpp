@@ -83,7 +83,8 @@ void KaWmObjAspect::getAttachedDescendants(RWClassicTValOrderedVector<KaObj*>& o
 }
 
 bool KaWmObjAspect::listEntities(RWClassicTValOrderedVector<KaObj*>& out) const {
-    if (!isScope()) {
+    // A scope whose owner lies in no domain has no domain to walk: no entities to answer.
+    if (!isScope() || owner == nullptr || owner->domain == nullptr) {
         return false;
     }
     out.clear();

@@ -67,7 +67,11 @@ bool KaWmExternRef::getOtherHandleFromObj(VoObj const* other, KhKeyHandle& handl
     ApiIdList ids(ownId);
     ids.addId(otherId);
     ApiKey commonKey;
-    ids.getCommonKey(commonKey);
+    // No common key: the other object lies in another database, or its reference names no node.
+    // Keys carry no database, so a handle here would designate some object of this one.
+    if (!ids.getCommonKey(commonKey)) {
+        return false;
+    }
 
     // The handle is built on the domain that holds both objects, found from the root domain.
     DbDomain const* domain = kaObj()->rootDomain();
@@ -80,9 +84,6 @@ bool KaWmExternRef::getOtherHandleFromObj(VoObj const* other, KhKeyHandle& handl
     KhKeyHandle made(domain);
     ApiKey targetKey;
     otherId.getKey(targetKey);
-    if (targetKey.isNull()) {
-        return false; // the other reference names no node: a handle would designate nothing
-    }
     made.setTarget(targetKey);
     handle = made;
     return true;

@@ -51,8 +51,8 @@ public:
     /// the domain that the two model objects' common key designates in the model object's root
     /// domain (the root domain itself when they have no key in common). False, `handle`
     /// untouched, when `other` is null, has no external reference or one that designates no
-    /// node, names this reference's own model object, or when the common key designates no
-    /// domain.
+    /// node, names this reference's own model object or one of another database, or when the
+    /// common key designates no domain.
     [[nodiscard]] bool getOtherHandleFromObj(VoObj const* other,
                                              KhKeyHandle& handle) const override;
     /// The model object's display name, valid while the model object lives.

@@ -5,6 +5,8 @@
 #include "KaWmExternRef.h"
 #include "VoObj.h"
 
+#include <typeinfo>
+
 // The database-object twins have two bodies each: the const one goes through the aspect
 // container's const lookup. The model-object twin is the const one with its result made
 // non-const, as every other twin of the module.
@@ -36,7 +38,16 @@ KaObj const* voObjToConstKaObj(VoObj const* obj) noexcept {
     if (obj == nullptr) {
         return nullptr;
     }
-    // The world-object library holds references of other kinds too.
-    auto const* const ref = dynamic_cast<KaWmExternRef const*>(obj->externRef);
+    VoExternRef const* const held = obj->externRef;
+    if (held == nullptr) {
+        return nullptr;
+    }
+    // Nearly every reference is the module's own, which the identity of its type information
+    // tells at once; the world-object library holds references of other kinds too, and some
+    // derive from ours, and those take the full check.
+    if (&typeid(*held) == &typeid(KaWmExternRef)) {
+        return static_cast<KaWmExternRef const*>(held)->kaObj();
+    }
+    auto const* const ref = dynamic_cast<KaWmExternRef const*>(held);
     return ref != nullptr ? ref->kaObj() : nullptr;
 }

@@ -1,9 +1,13 @@
 #include "JsonDocument.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -87,9 +91,9 @@ std::string parserMessage(std::string const& what) {
     return message;
 }
 
-// Follows the parser's events with the JSON pointer of each value. In building mode it makes the
-// document's value and fails on the errors that JSON itself allows; in locating mode it stops at
-// the value at `target` and notes its line.
+// Follows the events of the slower parser with the JSON pointer of each value. In checking mode
+// it fails on the errors that JSON itself allows (a member given twice, too deep a nesting); in
+// locating mode it stops at the value at `target` and notes its line.
 class Reader {
 public:
     Reader(TextPosition const& position, std::string_view text, std::optional<std::string> target)
@@ -97,28 +101,33 @@ public:
         , text_(text)
         , target_(std::move(target)) {}
 
-    Json root;
     std::optional<Failure> failure;
     std::size_t foundLine = 0;
 
-    bool null() { return scalar(nullptr); }
-    bool boolean(bool value) { return scalar(value); }
-    bool number_integer(Json::number_integer_t value) { return scalar(value); }
-    bool number_unsigned(Json::number_unsigned_t value) { return scalar(value); }
-    bool number_float(Json::number_float_t value, Json::string_t const& /*text*/) {
-        return scalar(value);
+    bool null() { return scalar(); }
+    bool boolean(bool /*value*/) { return scalar(); }
+    bool number_integer(Json::number_integer_t /*value*/) { return scalar(); }
+    bool number_unsigned(Json::number_unsigned_t /*value*/) { return scalar(); }
+    bool number_float(Json::number_float_t /*value*/, Json::string_t const& text) {
+        // An integer comes here only when no 64-bit integer holds it; the fast parser takes
+        // none such, and neither does any member of a model file.
+        if (checking() && text.find_first_of(".eE") == std::string::npos) {
+            fail(pointer(), "the integer " + ModelError::quote(text) + " lies beyond 64 bits");
+            return false;
+        }
+        return scalar();
     }
-    bool string(Json::string_t& value) { return scalar(std::move(value)); }
-    bool binary(Json::binary_t& value) { return scalar(Json::binary(std::move(value))); }
+    bool string(Json::string_t& /*value*/) { return scalar(); }
+    bool binary(Json::binary_t& /*value*/) { return scalar(); }
 
-    bool start_object(std::size_t /*elements*/) { return open(Json::object()); }
-    bool start_array(std::size_t /*elements*/) { return open(Json::array()); }
+    bool start_object(std::size_t /*elements*/) { return open(false); }
+    bool start_array(std::size_t /*elements*/) { return open(true); }
     bool end_object() { return close(); }
     bool end_array() { return close(); }
 
     bool key(Json::string_t& name) {
         Frame& frame = frames_.back();
-        if (building() && frame.container->contains(name)) {
+        if (checking() && !frame.names.insert(name).second) {
             fail(pointer(&name), "member " + ModelError::quote(name) + " is given twice");
             return false;
         }
@@ -143,13 +152,13 @@ public:
 
 private:
     struct Frame {
-        Json* container = nullptr; // building mode only
         bool isArray = false;
         std::size_t count = 0;
         std::string key;
+        std::unordered_set<std::string> names; // checking mode only
     };
 
-    bool building() const noexcept { return !target_.has_value(); }
+    bool checking() const noexcept { return !target_.has_value(); }
 
     // The pointer of the value that starts now, or of member `name` of the innermost object.
     std::string pointer(std::string const* name = nullptr) const {
@@ -171,25 +180,6 @@ private:
         failure = Failure{position_.tokenLine, 0, std::move(at), std::move(message)};
     }
 
-    // Where a new value goes; null in locating mode.
-    Json* place(Json value) {
-        if (!building()) {
-            return nullptr;
-        }
-        if (frames_.empty()) {
-            root = std::move(value);
-            return &root;
-        }
-        Frame& frame = frames_.back();
-        if (frame.isArray) {
-            frame.container->push_back(std::move(value));
-            return &frame.container->back();
-        }
-        Json& member = (*frame.container)[frame.key];
-        member = std::move(value);
-        return &member;
-    }
-
     // Called as each value starts; false to stop reading.
     bool begin() {
         if (target_.has_value() && pointer() == *target_) {
@@ -205,16 +195,15 @@ private:
         }
     }
 
-    bool scalar(Json value) {
+    bool scalar() {
         if (!begin()) {
             return false;
         }
-        place(std::move(value));
         end();
         return true;
     }
 
-    bool open(Json container) {
+    bool open(bool isArray) {
         if (!begin()) {
             return false;
         }
@@ -223,9 +212,7 @@ private:
                                 std::to_string(JsonDocument::maxDepth) + " levels");
             return false;
         }
-        bool const isArray = container.is_array();
-        Json* const slot = place(std::move(container));
-        frames_.push_back(Frame{slot, isArray, 0, {}});
+        frames_.push_back(Frame{isArray, 0, {}, {}});
         return true;
     }
 
@@ -247,19 +234,106 @@ bool readEvents(std::string_view text, TextPosition& position, Reader& reader) {
     return Json::sax_parse(first, last, &reader, Json::input_format_t::json, true, false);
 }
 
+// The first NUL byte of `text` as a syntax error, if there is one: the slower parser takes a NUL
+// for the end of the text.
+std::optional<Failure> nulByte(std::string_view text) {
+    auto const nul = text.find('\0');
+    if (nul == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string_view const before = text.substr(0, nul);
+    auto const lineStart = before.rfind('\n');
+    return Failure{1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')),
+                   lineStart == std::string_view::npos ? nul + 1 : nul - lineStart,
+                   {},
+                   "a NUL byte, which no model file holds"};
+}
+
+// True when some object below `value` gives a member twice.
+bool repeatsAMember(simdjson::dom::element value) {
+    using Type = simdjson::dom::element_type;
+    if (value.type() == Type::ARRAY) {
+        simdjson::dom::array const array = value.get_array().value_unsafe();
+        for (simdjson::dom::element const entry : array) {
+            if (repeatsAMember(entry)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    if (value.type() != Type::OBJECT) {
+        return false;
+    }
+    simdjson::dom::object const object = value.get_object().value_unsafe();
+    // Objects of the model have few members: compared in pairs; larger ones through a set.
+    constexpr std::size_t fewMembers = 8;
+    std::vector<std::string_view> names;
+    std::unordered_set<std::string_view> many;
+    for (auto const field : object) {
+        if (names.size() < fewMembers) {
+            if (std::find(names.begin(), names.end(), field.key) != names.end()) {
+                return true;
+            }
+            names.push_back(field.key);
+            continue;
+        }
+        if (many.empty()) {
+            many.insert(names.begin(), names.end());
+        }
+        if (!many.insert(field.key).second) {
+            return true;
+        }
+    }
+    for (auto const field : object) {
+        if (repeatsAMember(field.value)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
-JsonDocument::JsonDocument(std::string_view text, std::string fileName)
+JsonDocument::JsonDocument(std::string_view text, bool padded, std::string fileName)
     : text_(text)
-    , fileName_(std::move(fileName)) {
-    TextPosition position;
-    Reader reader(position, text_, std::nullopt);
-    if (!readEvents(text_, position, reader)) {
-        Failure const failure =
-            reader.failure.value_or(Failure{position.tokenLine, 0, {}, "the text is no JSON"});
-        throw ModelError(fileName_, failure.line, failure.column, failure.pointer, failure.message);
+    , fileName_(std::move(fileName))
+    , parser_(std::make_unique<simdjson::dom::parser>()) {
+    if (text_.find('\0') != std::string_view::npos) {
+        failReading("a NUL byte");
     }
-    root_ = std::move(reader.root);
+    if (parser_->allocate(std::max<std::size_t>(text_.size(), 1), maxDepth) != simdjson::SUCCESS) {
+        throw std::bad_alloc();
+    }
+    auto const parsed = parser_->parse(text_.data(), text_.size(), !padded);
+    if (parsed.error() == simdjson::MEMALLOC) {
+        throw std::bad_alloc();
+    }
+    if (parsed.error() != simdjson::SUCCESS) {
+        failReading(simdjson::error_message(parsed.error()));
+    }
+    root_ = parsed.value_unsafe();
+    if (repeatsAMember(root_)) {
+        failReading("a member is given twice");
+    }
+}
+
+JsonDocument::~JsonDocument() = default;
+
+void JsonDocument::failReading(char const* fastParserMessage) const {
+    std::optional<Failure> failure = nulByte(text_);
+    if (!failure) {
+        TextPosition position;
+        Reader reader(position, text_, std::nullopt);
+        if (!readEvents(text_, position, reader)) {
+            failure =
+                reader.failure.value_or(Failure{position.tokenLine, 0, {}, "the text is no JSON"});
+        }
+    }
+    if (!failure) {
+        // The two parsers disagree, as they may on numbers beyond the range of any type.
+        failure = Failure{0, 0, {}, std::string("the text is no JSON: ") + fastParserMessage};
+    }
+    throw ModelError(fileName_, failure->line, failure->column, failure->pointer, failure->message);
 }
 
 std::size_t JsonDocument::lineOf(std::string_view pointer) const {

@@ -3,27 +3,39 @@
 
 #include "ModelError.h"
 
-#include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 /// A JSON text read into a value. Reading is strict: besides the syntax of JSON (UTF-8, no
-/// comments), a member name given twice in one object and nesting deeper than maxDepth are
-/// errors. Every error is a ModelError that names the file and the line where it lies.
+/// comments), a member name given twice in one object, nesting deeper than maxDepth and a NUL
+/// byte anywhere are errors. Every error is a ModelError that names the file and the line where
+/// it lies.
 ///
-/// The document keeps a view of the text, which must outlive it, so that the line of any of
-/// its values can be found when a later stage finds fault with that value.
+/// The text is read by a fast parser that tells only whether it is valid; where it is not, a
+/// second, slower reading of the text finds the first fault, its line and its column, and says
+/// what it is. Lines are worked out only for errors: lineOf reads the text again.
+///
+/// The document keeps a view of the text, which must outlive it. It owns the parsed value.
 class JsonDocument {
 public:
     /// The deepest nesting of arrays and objects accepted.
     static constexpr std::size_t maxDepth = 32;
+    /// The bytes a text may be read beyond its end when it is given as padded.
+    static constexpr std::size_t padding = simdjson::SIMDJSON_PADDING;
 
-    /// Reads `text`; `fileName` names it in errors. Throws ModelError.
-    JsonDocument(std::string_view text, std::string fileName);
+    /// Reads `text`; `fileName` names it in errors. When `padded`, `padding` bytes beyond the
+    /// text's end may be read (their values do not matter); else the text is copied first.
+    /// Throws ModelError.
+    JsonDocument(std::string_view text, bool padded, std::string fileName);
+    JsonDocument(JsonDocument const&) = delete;
+    JsonDocument& operator=(JsonDocument const&) = delete;
+    ~JsonDocument();
 
-    nlohmann::json const& root() const noexcept { return root_; }
+    simdjson::dom::element root() const noexcept { return root_; }
     std::string const& fileName() const noexcept { return fileName_; }
 
     /// The line on which the value at `pointer`, a JSON pointer such as "/objects/2/kind",
@@ -37,7 +49,10 @@ public:
     static std::string escapePointerToken(std::string_view token);
 
 private:
+    [[noreturn]] void failReading(char const* fastParserMessage) const;
+
     std::string_view text_;
     std::string fileName_;
-    nlohmann::json root_;
+    std::unique_ptr<simdjson::dom::parser> parser_;
+    simdjson::dom::element root_;
 };

@@ -5,14 +5,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <initializer_list>
-#include <map>
 #include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
-using Json = nlohmann::json;
+using Element = simdjson::dom::element;
+using Type = simdjson::dom::element_type;
 
 constexpr std::string_view formatTag = "kawm-model/1";
 constexpr std::size_t maxSegments = 16;
@@ -51,13 +53,29 @@ bool holdsObjects(VoObjFactory::Builtin kind) noexcept {
 }
 
 // "a string", "an object", ... for the type of `value`.
-std::string describeType(Json const& value) {
-    std::string_view const name = value.type_name();
-    if (value.is_null()) {
-        return "null";
+char const* describeType(Element value) noexcept {
+    switch (value.type()) {
+    case Type::ARRAY:
+        return "an array";
+    case Type::OBJECT:
+        return "an object";
+    case Type::STRING:
+        return "a string";
+    case Type::INT64:
+    case Type::UINT64:
+    case Type::DOUBLE:
+        return "a number";
+    case Type::BOOL:
+        return "a boolean";
+    case Type::NULL_VALUE:
+        break;
     }
-    bool const vowel = name.front() == 'a' || name.front() == 'o';
-    return std::string(vowel ? "an " : "a ") + std::string(name);
+    return "null";
+}
+
+bool isNumber(Element value) noexcept {
+    Type const type = value.type();
+    return type == Type::INT64 || type == Type::UINT64 || type == Type::DOUBLE;
 }
 
 template <class Names>
@@ -97,16 +115,34 @@ std::string parentKey(std::string const& key) {
     return slash == std::string::npos ? std::string() : key.substr(0, slash);
 }
 
-// A value of the document with its JSON pointer.
+// A value of the document, and where it lies: the value that holds it (which outlives it) and
+// its member name or index there. Its JSON pointer is made only when an error needs it.
 struct Value {
-    Json const& json;
-    std::string pointer;
+    Element json;
+    Value const* holder = nullptr;
+    std::string_view name; // in an object
+    std::size_t index = 0; // in an array, when `name` is empty
 
-    Value member(std::string_view name) const {
-        return Value{json.find(name).value(),
-                     pointer + '/' + JsonDocument::escapePointerToken(name)};
+    std::string pointer() const {
+        if (holder == nullptr) {
+            return {};
+        }
+        return holder->pointer() + '/' +
+               (holder->json.type() == Type::OBJECT ? JsonDocument::escapePointerToken(name)
+                                                    : std::to_string(index));
     }
-    Value element(std::size_t i) const { return Value{json[i], pointer + '/' + std::to_string(i)}; }
+    bool isObject() const noexcept { return json.type() == Type::OBJECT; }
+    bool isArray() const noexcept { return json.type() == Type::ARRAY; }
+    simdjson::dom::object object() const noexcept { return json.get_object().value_unsafe(); }
+    simdjson::dom::array array() const noexcept { return json.get_array().value_unsafe(); }
+    /// The member `name` of this object, which has it.
+    Value member(std::string_view memberName) const& {
+        return Value{object().at_key(memberName).value_unsafe(), this, memberName, 0};
+    }
+    bool has(std::string_view memberName) const noexcept {
+        return object().at_key(memberName).error() == simdjson::SUCCESS;
+    }
+    std::string_view string() const noexcept { return json.get_string().value_unsafe(); }
 };
 
 std::string objectPointer(std::size_t i) {
@@ -121,13 +157,13 @@ public:
         : document_(document) {}
 
     ModelDescription read() {
-        Value const root{document_.root(), ""};
+        Value const root{document_.root(), nullptr, {}, 0};
         expectObject(root,
                      {"format", "database", "domains", "objects", "instanceManagers", "report"},
                      {"format", "database", "objects"});
         Value const format = root.member("format");
         if (readString(format) != formatTag) {
-            fail(format, "unsupported format " + ModelError::quote(format.json.get<std::string>()) +
+            fail(format, "unsupported format " + ModelError::quote(format.string()) +
                              "; expected " + ModelError::quote(formatTag));
         }
         description_.database = readName(root.member("database"));
@@ -155,11 +191,23 @@ private:
     struct Node {
         NodeKind kind;
         std::size_t index;
-        std::string pointer;
     };
 
+    // The pointer of the key of `node`.
+    static std::string keyPointer(Node node) {
+        switch (node.kind) {
+        case NodeKind::domain:
+            return "/domains/" + std::to_string(node.index) + "/key";
+        case NodeKind::object:
+            return objectPointer(node.index) + "/key";
+        case NodeKind::instanceManager:
+            break;
+        }
+        return "/instanceManagers/" + std::to_string(node.index) + "/key";
+    }
+
     [[noreturn]] void fail(Value const& at, std::string message) const {
-        fail(at.pointer, std::move(message));
+        fail(at.pointer(), std::move(message));
     }
     [[noreturn]] void fail(std::string const& pointer, std::string message) const {
         throw document_.errorAt(pointer, std::move(message));
@@ -176,44 +224,44 @@ private:
 
     void expectObject(Value const& value, std::initializer_list<std::string_view> allowed,
                       std::initializer_list<std::string_view> required) const {
-        expectType(value, value.json.is_object(), "an object");
-        for (auto const& [name, member] : value.json.items()) {
-            if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
+        expectType(value, value.isObject(), "an object");
+        for (auto const field : value.object()) {
+            if (std::find(allowed.begin(), allowed.end(), field.key) == allowed.end()) {
                 std::string expected;
                 for (std::string_view const candidate : allowed) {
                     expected += (expected.empty() ? "" : ", ") + std::string(candidate);
                 }
-                fail(value.member(name), "unknown member " + ModelError::quote(name) +
-                                             "; expected one of: " + expected);
+                fail(Value{field.value, &value, field.key, 0},
+                     "unknown member " + ModelError::quote(field.key) +
+                         "; expected one of: " + expected);
             }
         }
         for (std::string_view const name : required) {
-            if (!value.json.contains(name)) {
+            if (!value.has(name)) {
                 fail(value, "missing member " + ModelError::quote(name));
             }
         }
     }
 
     static std::optional<Value> optionalMember(Value const& object, std::string_view name) {
-        if (!object.json.contains(name)) {
+        if (!object.has(name)) {
             return std::nullopt;
         }
         return object.member(name);
     }
 
-    void forEach(Value const& array, std::function<void(Value const&)> const& read) const {
-        expectType(array, array.json.is_array(), "an array");
-        if (array.json.size() > ModelDescription::maxEntries) {
-            fail(array, "more than " + std::to_string(ModelDescription::maxEntries) + " entries");
-        }
-        for (std::size_t i = 0; i < array.json.size(); ++i) {
-            read(array.element(i));
+    template <class Read>
+    void forEach(Value const& array, Read const& read) const {
+        expectType(array, array.isArray(), "an array");
+        std::size_t i = 0;
+        for (Element const entry : array.array()) {
+            read(Value{entry, &array, {}, i++});
         }
     }
 
     std::string readString(Value const& value) const {
-        expectType(value, value.json.is_string(), "a string");
-        return value.json.get<std::string>();
+        expectType(value, value.json.type() == Type::STRING, "a string");
+        return std::string(value.string());
     }
 
     std::string readKey(Value const& value) const {
@@ -241,8 +289,8 @@ private:
     }
 
     double readNumber(Value const& value, double limit) const {
-        expectType(value, value.json.is_number(), "a number");
-        double const number = value.json.get<double>();
+        expectType(value, isNumber(value.json), "a number");
+        double const number = value.json.get_double().value_unsafe();
         if (!(std::abs(number) <= limit)) {
             fail(value, "the number lies outside [-" + std::to_string(static_cast<long>(limit)) +
                             ", " + std::to_string(static_cast<long>(limit)) + "]");
@@ -251,11 +299,13 @@ private:
     }
 
     Placement::Vector readVector(Value const& value) const {
-        expectType(value, value.json.is_array() && value.json.size() == 3,
+        expectType(value, value.isArray() && value.array().size() == 3,
                    "an array of three numbers");
         Placement::Vector vector{};
-        for (std::size_t i = 0; i < 3; ++i) {
-            vector[i] = readNumber(value.element(i), maxCoordinate);
+        std::size_t i = 0;
+        for (Element const entry : value.array()) {
+            vector[i] = readNumber(Value{entry, &value, {}, i}, maxCoordinate);
+            ++i;
         }
         return vector;
     }
@@ -381,27 +431,26 @@ private:
 
     // \name Consistency
     // @{
-    void addNode(std::string const& key, NodeKind kind, std::size_t index,
-                 std::string const& pointer) {
-        auto const [found, added] = nodes_.try_emplace(key, Node{kind, index, pointer});
+    void addNode(std::string const& key, NodeKind kind, std::size_t index) {
+        auto const [found, added] = nodes_.try_emplace(key, Node{kind, index});
         if (!added) {
-            fail(pointer, "duplicate key " + ModelError::quote(key) + ", given first at " +
-                              found->second.pointer);
+            fail(keyPointer(Node{kind, index}), "duplicate key " + ModelError::quote(key) +
+                                                    ", given first at " +
+                                                    keyPointer(found->second));
         }
     }
 
     void indexKeys() {
         auto const& d = description_;
+        nodes_.reserve(d.domains.size() + d.objects.size() + d.instanceManagers.size());
         for (std::size_t i = 0; i < d.domains.size(); ++i) {
-            addNode(d.domains[i].key, NodeKind::domain, i,
-                    "/domains/" + std::to_string(i) + "/key");
+            addNode(d.domains[i].key, NodeKind::domain, i);
         }
         for (std::size_t i = 0; i < d.objects.size(); ++i) {
-            addNode(d.objects[i].key, NodeKind::object, i, objectPointer(i) + "/key");
+            addNode(d.objects[i].key, NodeKind::object, i);
         }
         for (std::size_t i = 0; i < d.instanceManagers.size(); ++i) {
-            addNode(d.instanceManagers[i].key, NodeKind::instanceManager, i,
-                    "/instanceManagers/" + std::to_string(i) + "/key");
+            addNode(d.instanceManagers[i].key, NodeKind::instanceManager, i);
         }
     }
 
@@ -436,8 +485,11 @@ private:
         if (parent.empty()) {
             return;
         }
-        std::string const& pointer = nodes_.at(key).pointer;
         auto const found = nodes_.find(parent);
+        if (found != nodes_.end() && found->second.kind == NodeKind::domain) {
+            return;
+        }
+        std::string const pointer = keyPointer(nodes_.at(key));
         if (found == nodes_.end()) {
             fail(pointer, ModelError::quote(key) + " lies in domain " + ModelError::quote(parent) +
                               ", which /domains does not declare");
@@ -448,8 +500,21 @@ private:
         }
     }
 
-    // The index of the object that `key` at `pointer` names.
-    std::size_t objectAt(std::string const& key, std::string const& pointer) const {
+    // The index of the object that `key` names; `pointer` is where the key lies: a pointer, or
+    // what makes one, called only on failure.
+    template <class Pointer>
+    std::size_t objectAt(std::string const& key, Pointer const& pointer) const {
+        auto const found = nodes_.find(key);
+        if (found != nodes_.end() && found->second.kind == NodeKind::object) {
+            return found->second.index;
+        }
+        if constexpr (std::is_invocable_v<Pointer const&>) {
+            failNoObject(key, pointer());
+        } else {
+            failNoObject(key, pointer);
+        }
+    }
+    [[noreturn]] void failNoObject(std::string const& key, std::string const& pointer) const {
         auto const found = nodes_.find(key);
         if (found == nodes_.end()) {
             fail(pointer, "no object " + ModelError::quote(key) + " in the model");
@@ -458,20 +523,21 @@ private:
             fail(pointer, ModelError::quote(key) + " is " + nodeKindName(found->second.kind) +
                               ", not an object");
         }
-        return found->second.index;
+        fail(pointer, "the key names no object");
     }
 
     void checkDistinct(std::vector<std::string> const& keys, std::string const& pointer,
                        std::string const& itself) const {
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(keys.size());
         for (std::size_t j = 0; j < keys.size(); ++j) {
-            std::string const at = pointer + '/' + std::to_string(j);
+            auto const at = [&] { return pointer + '/' + std::to_string(j); };
             objectAt(keys[j], at);
             if (keys[j] == itself) {
-                fail(at, "a logical collection is not a member of itself");
+                fail(at(), "a logical collection is not a member of itself");
             }
-            if (std::find(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(j), keys[j]) !=
-                keys.begin() + static_cast<std::ptrdiff_t>(j)) {
-                fail(at, ModelError::quote(keys[j]) + " is listed twice");
+            if (!seen.insert(keys[j]).second) {
+                fail(at(), ModelError::quote(keys[j]) + " is listed twice");
             }
         }
     }
@@ -483,20 +549,23 @@ private:
         for (std::size_t i = 0; i < d.objects.size(); ++i) {
             ModelDescription::Object const& object = d.objects[i];
             if (!object.in.empty()) {
-                std::string const at = objectPointer(i) + "/in";
+                auto const at = [i] { return objectPointer(i) + "/in"; };
                 std::size_t const holder = objectAt(object.in, at);
                 VoObjFactory::Builtin const kind = d.objects[holder].kind;
                 if (!holdsObjects(kind)) {
-                    fail(at, ModelError::quote(object.in) + " is a " +
-                                 ModelDescription::kindName(kind) +
-                                 "; only a collection, scope or component holds objects");
+                    fail(at(), ModelError::quote(object.in) + " is a " +
+                                   ModelDescription::kindName(kind) +
+                                   "; only a collection, scope or component holds objects");
                 }
                 holder_[i] = holder;
             }
             if (object.attachment) {
-                attachedTo_[i] = objectAt(object.attachment->to, objectPointer(i) + "/attach/to");
+                attachedTo_[i] = objectAt(object.attachment->to,
+                                          [i] { return objectPointer(i) + "/attach/to"; });
             }
-            checkDistinct(object.members, objectPointer(i) + "/members", object.key);
+            if (!object.members.empty()) {
+                checkDistinct(object.members, objectPointer(i) + "/members", object.key);
+            }
         }
         for (std::size_t i = 0; i < d.instanceManagers.size(); ++i) {
             checkDistinct(d.instanceManagers[i].instances,
@@ -515,57 +584,89 @@ private:
         }
     }
 
-    // Fails on the first cycle, in file order, of the links that `parent` gives each object; the
-    // message names the cycle from its first object in file order, at the link of that object.
-    void checkAcyclic(std::vector<std::size_t> const& parent, std::string const& what,
-                      std::function<std::string(std::size_t)> const& linkPointer) const {
+    // An object on the path of the walk over links, and the link to follow next.
+    struct Step {
+        std::size_t object;
+        int next;
+    };
+
+    // The links of object `i` that the world-object library keeps free of cycles: 0 its
+    // attachment parent, 1 its holding collection; `none` where it has none.
+    std::size_t link(std::size_t i, int which) const noexcept {
+        return which == 0 ? attachedTo_[i] : holder_[i];
+    }
+    static std::string linkPointer(std::size_t i, int which) {
+        return objectPointer(i) + (which == 0 ? "/attach/to" : "/in");
+    }
+
+    // The world-object library refuses a link that would make an object its own ancestor
+    // through attachment parents and holding collections together. One depth-first walk over
+    // both links finds the first such cycle from the objects in file order; it is reported at
+    // the link of its first object in file order.
+    void checkCycles() const {
         enum : char { unvisited, onPath, done };
-        std::vector<char> state(parent.size(), unvisited);
-        std::vector<std::size_t> path;
-        for (std::size_t start = 0; start < parent.size(); ++start) {
-            path.clear();
-            std::size_t at = start;
-            while (at != none && state[at] == unvisited) {
-                state[at] = onPath;
-                path.push_back(at);
-                at = parent[at];
+        std::size_t const count = description_.objects.size();
+        std::vector<char> state(count, unvisited);
+        std::vector<Step> path;
+        for (std::size_t start = 0; start < count; ++start) {
+            if (state[start] != unvisited) {
+                continue;
             }
-            if (at != none && state[at] == onPath) {
-                auto const begin = std::find(path.begin(), path.end(), at);
-                std::vector<std::size_t> cycle(begin, path.end());
-                std::rotate(cycle.begin(), std::min_element(cycle.begin(), cycle.end()),
-                            cycle.end());
-                std::string text;
-                for (std::size_t const i : cycle) {
-                    text += description_.objects[i].key;
-                    text += " -> ";
+            state[start] = onPath;
+            path.push_back(Step{start, 0});
+            while (!path.empty()) {
+                Step& step = path.back();
+                if (step.next == 2) {
+                    state[step.object] = done;
+                    path.pop_back();
+                    continue;
                 }
-                fail(linkPointer(cycle.front()),
-                     what + ": " + text + description_.objects[cycle.front()].key);
-            }
-            for (std::size_t const i : path) {
-                state[i] = done;
+                std::size_t const to = link(step.object, step.next++);
+                if (to == none || state[to] == done) {
+                    continue;
+                }
+                if (state[to] == onPath) {
+                    failCycle(path, to);
+                }
+                state[to] = onPath;
+                path.push_back(Step{to, 0});
             }
         }
     }
 
-    void checkCycles() const {
-        checkAcyclic(attachedTo_, "attachment cycle",
-                     [](std::size_t i) { return objectPointer(i) + "/attach/to"; });
-        checkAcyclic(holder_, "holding cycle",
-                     [](std::size_t i) { return objectPointer(i) + "/in"; });
-        // An attached object is placed against its attachment parent, any other against the
-        // collection that holds it.
-        std::vector<std::size_t> frame(holder_.size());
-        for (std::size_t i = 0; i < frame.size(); ++i) {
-            frame[i] = attachedTo_[i] != none ? attachedTo_[i] : holder_[i];
+    // Fails on the cycle that closes where the walk on `path` comes back to `to`.
+    [[noreturn]] void failCycle(std::vector<Step> const& path, std::size_t to) const {
+        struct Link {
+            std::size_t object;
+            int which;
+        };
+        std::vector<Link> cycle;
+        auto step = path.end();
+        do {
+            --step;
+            cycle.push_back(Link{step->object, step->next - 1});
+        } while (step->object != to);
+        std::reverse(cycle.begin(), cycle.end());
+        std::rotate(cycle.begin(),
+                    std::min_element(cycle.begin(), cycle.end(),
+                                     [](Link a, Link b) { return a.object < b.object; }),
+                    cycle.end());
+        bool const mixed = std::any_of(cycle.begin(), cycle.end(),
+                                       [&](Link l) { return l.which != cycle.front().which; });
+        // The message names at most this many links.
+        constexpr std::size_t shown = 8;
+        std::string text = mixed ? "cycle of attachments and holding collections: "
+                           : cycle.front().which == 0 ? "attachment cycle: "
+                                                      : "holding cycle: ";
+        for (std::size_t j = 0; j < cycle.size() && j < shown; ++j) {
+            text += description_.objects[cycle[j].object].key;
+            text += !mixed ? " -> " : cycle[j].which == 0 ? " -attach-> " : " -in-> ";
         }
-        checkAcyclic(frame,
-                     "placement cycle (an attached object is placed against what it is "
-                     "attached to, any other against what holds it)",
-                     [this](std::size_t i) {
-                         return objectPointer(i) + (attachedTo_[i] != none ? "/attach/to" : "/in");
-                     });
+        if (cycle.size() > shown) {
+            text += "... (" + std::to_string(cycle.size()) + " links) -> ";
+        }
+        text += description_.objects[cycle.front().object].key;
+        fail(linkPointer(cycle.front().object, cycle.front().which), std::move(text));
     }
     // @}
 
@@ -573,7 +674,7 @@ private:
 
     JsonDocument const& document_;
     ModelDescription description_;
-    std::map<std::string, Node> nodes_;
+    std::unordered_map<std::string_view, Node> nodes_;
     std::vector<std::size_t> holder_;
     std::vector<std::size_t> attachedTo_;
 };

@@ -19,9 +19,6 @@ class JsonDocument;
 /// the database's root domain ("site/zone-a/pump-1"). docs/model-format.md describes the
 /// format; fromJson enforces it.
 struct ModelDescription {
-    /// The most entries any one array of the file may hold.
-    static constexpr std::size_t maxEntries = 1000;
-
     struct Domain {
         std::string key;
         std::string name; ///< empty: the key's last segment

@@ -5,13 +5,25 @@
 #include <new>
 #include <string>
 
-std::variant<std::unique_ptr<Model>, ModelError> loadModel(std::string_view bytes,
-                                                           std::string_view fileName) {
+namespace {
+
+std::variant<ModelDescription, ModelError> describe(std::string_view bytes, bool padded,
+                                                    std::string_view fileName) {
     try {
-        JsonDocument const document(bytes, std::string(fileName));
-        return std::make_unique<Model>(ModelDescription::fromJson(document));
+        JsonDocument const document(bytes, padded, std::string(fileName));
+        return ModelDescription::fromJson(document);
     } catch (ModelError const& error) {
         return error;
+    }
+}
+
+std::variant<std::unique_ptr<Model>, ModelError>
+build(std::variant<ModelDescription, ModelError> described, std::string_view fileName) {
+    if (auto* const error = std::get_if<ModelError>(&described)) {
+        return std::move(*error);
+    }
+    try {
+        return std::make_unique<Model>(std::move(std::get<ModelDescription>(described)));
     } catch (std::bad_alloc const&) {
         throw;
     } catch (std::exception const& error) {
@@ -19,4 +31,26 @@ std::variant<std::unique_ptr<Model>, ModelError> loadModel(std::string_view byte
         return ModelError(std::string(fileName), 0, 0, {},
                           std::string("the model could not be built: ") + error.what());
     }
+}
+
+} // namespace
+
+std::variant<ModelDescription, ModelError> describeModel(std::string_view bytes,
+                                                         std::string_view fileName) {
+    return describe(bytes, false, fileName);
+}
+
+std::variant<ModelDescription, ModelError> describeModel(std::string const& bytes,
+                                                         std::string_view fileName) {
+    return describe(bytes, bytes.capacity() - bytes.size() >= JsonDocument::padding, fileName);
+}
+
+std::variant<std::unique_ptr<Model>, ModelError> loadModel(std::string_view bytes,
+                                                           std::string_view fileName) {
+    return build(describeModel(bytes, fileName), fileName);
+}
+
+std::variant<std::unique_ptr<Model>, ModelError> loadModel(std::string const& bytes,
+                                                           std::string_view fileName) {
+    return build(describeModel(bytes, fileName), fileName);
 }

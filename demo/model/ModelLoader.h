@@ -2,15 +2,29 @@
 #pragma once
 
 #include "Model.h"
+#include "ModelDescription.h"
 #include "ModelError.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <variant>
 
-/// Reads `bytes` as a model file (docs/model-format.md), validates everything it says and only
-/// then builds the model. Answers the model, or the first error found, whose text names
+/// Reads `bytes` as a model file (docs/model-format.md) and validates everything it says,
+/// building nothing. Answers the description, or the first error found, whose text names
 /// `fileName` and where in the file the fault lies. Any byte string gives one or the other:
-/// the function throws only what the allocator throws, and the model, once built, is complete.
+/// the function throws only what the allocator throws.
+std::variant<ModelDescription, ModelError> describeModel(std::string_view bytes,
+                                                         std::string_view fileName);
+
+/// The same, reading `bytes` in place, without a copy, when its storage reaches
+/// JsonDocument::padding bytes beyond its end, as readModelFile leaves it.
+std::variant<ModelDescription, ModelError> describeModel(std::string const& bytes,
+                                                         std::string_view fileName);
+
+/// describeModel, then the model built from the description. A valid description builds; should
+/// a host library refuse it all the same, that is the error, with neither line nor pointer.
 std::variant<std::unique_ptr<Model>, ModelError> loadModel(std::string_view bytes,
+                                                           std::string_view fileName);
+std::variant<std::unique_ptr<Model>, ModelError> loadModel(std::string const& bytes,
                                                            std::string_view fileName);

@@ -2,9 +2,7 @@
 
 #include "ApiNodeTable.h"
 
-void ApiId::setNode(DbNode const* node) noexcept {
-    *this = node == nullptr ? ApiId() : ApiNodeTable::the().idOf(node);
-}
+// ApiId::setNode reads the identifier a node keeps, so it lives with the node (DbNode.cpp).
 
 void ApiId::getKey(ApiKey& key) const {
     ApiKey const* const found = ApiNodeTable::the().key(*this);

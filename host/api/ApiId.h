@@ -17,8 +17,8 @@ public:
     /// An identifier that designates nothing.
     ApiId() noexcept = default;
 
-    /// Makes this identifier designate `node`; a null node, or one the database does not hold,
-    /// makes it designate nothing.
+    /// Makes this identifier designate `node`, a live node or null; a null node makes it
+    /// designate nothing. Constant time: the node keeps its identifier.
     void setNode(DbNode const* node) noexcept;
     /// Writes the designated node's key into `key`; the null key when the identifier
     /// designates nothing.

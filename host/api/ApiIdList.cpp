@@ -2,6 +2,18 @@
 
 #include "ApiNodeTable.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<ApiIdList::DatabaseOf> databaseOf{nullptr};
+
+} // namespace
+
+void ApiIdList::setDatabaseOf(DatabaseOf answer) noexcept {
+    databaseOf.store(answer, std::memory_order_release);
+}
+
 ApiIdList::ApiIdList(ApiId const& first)
     : ids_{first} {}
 
@@ -11,16 +23,19 @@ void ApiIdList::addId(ApiId const& id) {
 
 bool ApiIdList::getCommonKey(ApiKey& key) const {
     ApiNodeTable const& table = ApiNodeTable::the();
-    ApiKey const* const first = table.key(ids_.front());
-    if (first == nullptr) {
+    DatabaseOf const database = databaseOf.load(std::memory_order_acquire);
+    DbNode const* const firstNode = table.node(ids_.front());
+    if (firstNode == nullptr) {
         return false;
     }
-    ApiKey common = *first;
+    DbNode const* const firstDatabase = database != nullptr ? database(firstNode) : nullptr;
+    ApiKey common = *table.key(ids_.front());
     for (auto it = ids_.begin() + 1; it != ids_.end(); ++it) {
-        ApiKey const* const next = table.key(*it);
-        if (next == nullptr) {
+        DbNode const* const node = table.node(*it);
+        if (node == nullptr || (database != nullptr && database(node) != firstDatabase)) {
             return false;
         }
+        ApiKey const* const next = table.key(*it);
         common = common.commonKey(*next);
     }
     key = std::move(common);

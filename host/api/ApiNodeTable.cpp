@@ -8,9 +8,13 @@ ApiNodeTable& ApiNodeTable::the() {
     return *table;
 }
 
-ApiId ApiNodeTable::enroll(DbNode* node, ApiKey const* key) {
-    if (index_.contains(node)) {
-        throw std::logic_error("ApiNodeTable::enroll: the node is enrolled already");
+ApiId ApiNodeTable::enroll(DbNode* node, ApiKey const* key, std::uint32_t tag) {
+    std::ptrdiff_t const offset =
+        reinterpret_cast<char const*>(key) - reinterpret_cast<char const*>(node);
+    if (keyOffset_ == noOffset) {
+        keyOffset_ = offset;
+    } else if (offset != keyOffset_) {
+        throw std::logic_error("ApiNodeTable::enroll: a node holds its key elsewhere");
     }
     std::uint32_t slot = freeHead_;
     if (slot == noSlot) {
@@ -20,21 +24,14 @@ ApiId ApiNodeTable::enroll(DbNode* node, ApiKey const* key) {
         slots_.emplace_back();
         slot = static_cast<std::uint32_t>(slots_.size() - 1);
     }
-    try {
-        index_.emplace(node, slot);
-    } catch (...) {
-        if (slot != freeHead_) {
-            slots_.pop_back();
-        }
-        throw;
-    }
     Slot& entry = slots_[slot];
     if (slot == freeHead_) {
-        freeHead_ = entry.nextFree;
+        freeHead_ = entry.link;
     }
     entry.node = node;
-    entry.key = key;
-    entry.generation = entry.generation == UINT32_MAX ? 1 : entry.generation + 1;
+    entry.link = tag;
+    ++entry.generation;
+    ++enrolled_;
     return {slot, entry.generation};
 }
 
@@ -43,11 +40,14 @@ void ApiNodeTable::withdraw(ApiId id) noexcept {
     if (entry == nullptr) {
         return;
     }
-    index_.erase(entry->node);
+    --enrolled_;
     Slot& slot = slots_[id.slot_];
     slot.node = nullptr;
-    slot.key = nullptr;
-    slot.nextFree = freeHead_;
+    // A slot whose generations are used up is retired, so that no identifier ever comes back.
+    if (slot.generation == UINT32_MAX) {
+        return;
+    }
+    slot.link = freeHead_;
     freeHead_ = id.slot_;
 }
 
@@ -58,21 +58,8 @@ DbNode* ApiNodeTable::node(ApiId id) const noexcept {
 
 ApiKey const* ApiNodeTable::key(ApiId id) const noexcept {
     Slot const* const entry = live(id);
-    return entry == nullptr ? nullptr : entry->key;
-}
-
-ApiId ApiNodeTable::idOf(DbNode const* node) const noexcept {
-    auto const found = index_.find(node);
-    if (found == index_.end()) {
-        return {};
-    }
-    return {found->second, slots_[found->second].generation};
-}
-
-ApiNodeTable::Slot const* ApiNodeTable::live(ApiId id) const noexcept {
-    if (id.generation_ == 0 || id.slot_ >= slots_.size()) {
+    if (entry == nullptr) {
         return nullptr;
     }
-    Slot const& slot = slots_[id.slot_];
-    return slot.node != nullptr && slot.generation == id.generation_ ? &slot : nullptr;
+    return reinterpret_cast<ApiKey const*>(reinterpret_cast<char const*>(entry->node) + keyOffset_);
 }

@@ -5,17 +5,19 @@
 #include "ApiId.h"
 #include "ApiKey.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class DbNode;
 
 /// The nodes that identifiers can designate, one table per process. Every database node enrols
-/// itself for its lifetime and withdraws when it is destroyed. Resolving an identifier takes
-/// constant time; so does finding the identifier of a node (a hash lookup). A withdrawn node's
-/// slot is reused with a new generation, so stale identifiers resolve to nothing. The table
-/// lives until the process ends.
+/// itself for its lifetime and withdraws when it is destroyed; the node keeps the identifier it
+/// was given, so finding a node's identifier asks nothing of the table. Resolving an identifier
+/// takes constant time. A withdrawn node's slot is reused with a new generation, so stale
+/// identifiers resolve to nothing. Each node enrols with a small tag of the database's choice,
+/// its kind, kept in its slot, so that resolving an identifier to a node of one kind reads the
+/// slot alone. The table lives until the process ends.
 class API_EXPORT ApiNodeTable {
 public:
     static ApiNodeTable& the();
@@ -23,42 +25,55 @@ public:
     ApiNodeTable(ApiNodeTable const&) = delete;
     ApiNodeTable& operator=(ApiNodeTable const&) = delete;
 
-    /// \name Enrolment, by the database
-    /// @{
-    /// Enrols `node`, whose key lives at `key` for as long as the node does; answers the
-    /// identifier that designates it.
-    ApiId enroll(DbNode* node, ApiKey const* key);
-    /// Withdraws the node that `id` designates; nothing when it designates none.
-    void withdraw(ApiId id) noexcept;
-    /// @}
-
     /// \name Resolution
     /// @{
     /// The node `id` designates, or null.
     DbNode* node(ApiId id) const noexcept;
+    /// The node `id` designates when it was enrolled with `tag`, else null.
+    DbNode* node(ApiId id, std::uint32_t tag) const noexcept {
+        Slot const* const entry = live(id);
+        return entry != nullptr && entry->link == tag ? entry->node : nullptr;
+    }
     /// The key of the node `id` designates, or null.
     ApiKey const* key(ApiId id) const noexcept;
-    /// The identifier of `node`; one that designates nothing when `node` is not enrolled.
-    ApiId idOf(DbNode const* node) const noexcept;
     /// The number of enrolled nodes.
-    std::size_t size() const noexcept { return index_.size(); }
+    std::size_t size() const noexcept { return enrolled_; }
     /// @}
 
 private:
+    // Nodes enrol themselves, once each, from their constructor and withdraw from their
+    // destructor.
+    friend class DbNode;
     ApiNodeTable() = default;
+
+    /// Enrols `node`, of kind `tag`, whose key lives at `key` for as long as the node does;
+    /// answers the identifier that designates it. Every node holds its key at the same place, so a
+    /// slot keeps only the node: throws std::logic_error for a key elsewhere.
+    ApiId enroll(DbNode* node, ApiKey const* key, std::uint32_t tag);
+    /// Withdraws the node that `id` designates; nothing when it designates none.
+    void withdraw(ApiId id) noexcept;
 
     struct Slot {
         DbNode* node = nullptr;
-        ApiKey const* key = nullptr;
         std::uint32_t generation = 0;
-        std::uint32_t nextFree = 0;
+        /// The node's tag while the slot is live; the next free slot while it is free.
+        std::uint32_t link = 0;
     };
 
-    Slot const* live(ApiId id) const noexcept;
+    Slot const* live(ApiId id) const noexcept {
+        if (id.generation_ == 0 || id.slot_ >= slots_.size()) {
+            return nullptr;
+        }
+        Slot const& slot = slots_[id.slot_];
+        return slot.node != nullptr && slot.generation == id.generation_ ? &slot : nullptr;
+    }
 
     std::vector<Slot> slots_;
     std::uint32_t freeHead_ = noSlot;
-    std::unordered_map<DbNode const*, std::uint32_t> index_;
+    /// Where a node holds its key, in bytes from its start; set by the first enrolment.
+    std::ptrdiff_t keyOffset_ = noOffset;
+    std::size_t enrolled_ = 0;
 
     static constexpr std::uint32_t noSlot = UINT32_MAX;
+    static constexpr std::ptrdiff_t noOffset = PTRDIFF_MIN;
 };

@@ -9,7 +9,9 @@
 #include <vector>
 
 /// Owns the aspects of one database object, at most one per aspect type. Objects carry a
-/// handful of aspects, so a lookup is a short scan that makes no virtual call.
+/// handful of aspects, most of them one, so the first is held in the container itself and the
+/// others in a list made when the second comes. A lookup is a short scan that makes no virtual
+/// call.
 class DB_EXPORT DbAspectContainer {
 public:
     DbAspectContainer() = default;
@@ -22,12 +24,10 @@ public:
         return const_cast<DbObjAspect*>(std::as_const(*this).get(type));
     }
     DbObjAspect const* get(DbObjAspect::Type type) const noexcept {
-        for (Entry const& entry : entries_) {
-            if (entry.type == type) {
-                return entry.aspect.get();
-            }
+        if (first_.aspect != nullptr && first_.type == type) {
+            return first_.aspect.get();
         }
-        return nullptr;
+        return more_ == nullptr ? nullptr : getMore(type);
     }
 
     /// Takes `aspect` over; an aspect of the same type held so far is destroyed first.
@@ -35,13 +35,20 @@ public:
     /// Destroys the aspect of type `type`; false when there is none.
     bool remove(DbObjAspect::Type type);
 
-    std::size_t size() const noexcept { return entries_.size(); }
+    std::size_t size() const noexcept {
+        return (first_.aspect != nullptr ? 1 : 0) + (more_ == nullptr ? 0 : more_->size());
+    }
 
 private:
     struct Entry {
-        DbObjAspect::Type type;
+        DbObjAspect::Type type = 0;
         std::unique_ptr<DbObjAspect> aspect;
     };
 
-    std::vector<Entry> entries_;
+    DbObjAspect const* getMore(DbObjAspect::Type type) const noexcept;
+
+    /// The first aspect; empty only when the container is.
+    Entry first_;
+    /// The others, in the order they came; null until there are any.
+    std::unique_ptr<std::vector<Entry>> more_;
 };

@@ -3,9 +3,10 @@
 #include "DbIterator.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
-/// Walks a domain's nodes by position.
+/// Walks a domain's nodes by position, passing over the holes of destroyed nodes.
 class DbDomain::Iterator final : public DbIterator {
 public:
     Iterator(DbDomain const& domain, DbNodeFilter* filter) noexcept
@@ -17,19 +18,30 @@ public:
     }
 
 private:
-    bool advance() override { return ++position_ <= nodes_.size(); }
+    bool advance() override {
+        while (++position_ <= nodes_.size()) {
+            if (nodes_[position_ - 1] != nullptr) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     std::vector<std::unique_ptr<DbNode>> const& nodes_;
     std::size_t position_ = 0;
 };
 
-DbDomain::DbDomain(RWClassicWString databaseName) {
+DbDomain::DbDomain(RWClassicWString databaseName)
+    : DbNode(Kind::domain) {
     key = ApiKey("");
     name = std::move(databaseName);
 }
 
 DbDomain::~DbDomain() {
+    // Each node leaves the vector before it is destroyed, so that its destruction sees a
+    // consistent domain.
     while (!nodes_.empty()) {
+        std::unique_ptr<DbNode> const doomed = std::move(nodes_.back());
         nodes_.pop_back();
     }
 }
@@ -55,12 +67,11 @@ DbNode* DbDomain::domainKeyToNode(ApiKey const& relativeKey) const {
         return nullptr;
     }
     DbNode* node = const_cast<DbDomain*>(this);
-    for (std::uint64_t i = 0; i < relativeKey.length(); ++i) {
-        auto const* const within = dynamic_cast<DbDomain const*>(node);
-        if (within == nullptr) {
+    for (std::string_view const segment : relativeKey.segments()) {
+        if (node->kind() != Kind::domain) {
             return nullptr;
         }
-        node = within->child(relativeKey.segment(i));
+        node = static_cast<DbDomain const*>(node)->child(segment);
         if (node == nullptr) {
             return nullptr;
         }
@@ -73,8 +84,11 @@ DbNode* DbDomain::databaseKeyToNode(ApiKey const& databaseKey) const {
 }
 
 DbNode* DbDomain::child(std::string_view segment) const {
-    auto const found = bySegment_.find(segment);
-    return found == bySegment_.end() ? nullptr : found->second;
+    if (buckets_ == nullptr) {
+        return nullptr;
+    }
+    Bucket const& found = buckets_[findBucket(segment, hashOf(segment))];
+    return found.position == empty ? nullptr : nodes_[found.position].get();
 }
 
 DbDomain& DbDomain::createDomain(std::string_view segment) {
@@ -85,27 +99,37 @@ DbNode& DbDomain::adopt(std::unique_ptr<DbNode> node, std::string_view segment) 
     if (node == nullptr || node->domain != nullptr || node.get() == database()) {
         throw std::invalid_argument("DbDomain::adopt: the node lies in a domain already");
     }
-    if (auto const* const sub = dynamic_cast<DbDomain const*>(node.get());
-        sub != nullptr && sub->numOfNodes() > 0) {
+    if (node->kind() == Kind::domain && static_cast<DbDomain const&>(*node).numOfNodes() > 0) {
         throw std::invalid_argument("DbDomain::adopt: a domain that holds nodes is refused");
     }
     if (key.isNull()) {
         throw std::invalid_argument("DbDomain::adopt: this domain lies in no database");
     }
     ApiKey nodeKey = key.child(segment);
-    if (bySegment_.contains(segment)) {
+    std::uint32_t const hash = hashOf(segment);
+    if (child(segment) != nullptr) {
         throw std::invalid_argument("DbDomain::adopt: the key segment is taken");
     }
-    // Room first, so that nothing fails once the segment is taken; growing geometrically keeps
-    // n adoptions O(n).
+    if (nodes_.size() >= empty) {
+        throw std::length_error("DbDomain::adopt: the domain is full");
+    }
+    // Room first, so that nothing fails once the node is taken; growing geometrically keeps n
+    // adoptions O(n). The index stays at most three quarters full.
     if (nodes_.size() == nodes_.capacity()) {
         nodes_.reserve(std::max<std::size_t>(8, 2 * nodes_.size()));
     }
-    bySegment_.emplace(std::string(segment), node.get());
+    std::size_t const buckets = buckets_ == nullptr ? 0 : std::size_t{bucketMask_} + 1;
+    if (4 * (std::size_t{live_} + 1) > 3 * buckets) {
+        reindex(std::max<std::size_t>(8, 2 * buckets));
+    }
+    auto const position = static_cast<std::uint32_t>(nodes_.size());
     DbNode& adopted = *node;
     nodes_.push_back(std::move(node));
+    ++live_;
     adopted.key = std::move(nodeKey);
     adopted.domain = this;
+    adopted.position_ = position;
+    index(position, hash);
     if (adopted.name.isNull()) {
         adopted.name = RWClassicWString::fromUtf8(segment);
     }
@@ -113,12 +137,84 @@ DbNode& DbDomain::adopt(std::unique_ptr<DbNode> node, std::string_view segment) 
 }
 
 void DbDomain::destroyNode(DbNode& node) {
-    auto const found = std::find_if(nodes_.begin(), nodes_.end(),
-                                    [&node](auto const& held) { return held.get() == &node; });
-    if (found == nodes_.end()) {
+    if (node.domain != this || node.position_ >= nodes_.size() ||
+        nodes_[node.position_].get() != &node) {
         throw std::invalid_argument("DbDomain::destroyNode: the node is not in this domain");
     }
-    bySegment_.erase(bySegment_.find(node.key.leaf()));
-    std::unique_ptr<DbNode> const doomed = std::move(*found);
-    nodes_.erase(found);
+    std::string_view const segment = node.key.leaf();
+    unindex(findBucket(segment, hashOf(segment)));
+    std::unique_ptr<DbNode> const doomed = std::move(nodes_[node.position_]);
+    --live_;
+    compact();
+}
+
+std::uint32_t DbDomain::hashOf(std::string_view segment) noexcept {
+    std::size_t const hash = std::hash<std::string_view>()(segment);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32U));
+}
+
+std::size_t DbDomain::findBucket(std::string_view segment, std::uint32_t hash) const noexcept {
+    for (std::size_t i = hash & bucketMask_;; i = (i + 1) & bucketMask_) {
+        Bucket const& bucket = buckets_[i];
+        if (bucket.position == empty) {
+            return i;
+        }
+        if (bucket.hash == hash && bucket.position < nodes_.size()) {
+            DbNode const* const held = nodes_[bucket.position].get();
+            if (held != nullptr && held->key.leaf() == segment) {
+                return i;
+            }
+        }
+    }
+}
+
+void DbDomain::index(std::uint32_t position, std::uint32_t hash) noexcept {
+    std::size_t i = hash & bucketMask_;
+    while (buckets_[i].position != empty) {
+        i = (i + 1) & bucketMask_;
+    }
+    buckets_[i] = {position, hash};
+}
+
+// Removes by shifting back the entries of the probe run behind the bucket, so that the index
+// needs no tombstones.
+void DbDomain::unindex(std::size_t bucket) noexcept {
+    std::size_t hole = bucket;
+    for (std::size_t next = (hole + 1) & bucketMask_; buckets_[next].position != empty;
+         next = (next + 1) & bucketMask_) {
+        std::size_t const home = buckets_[next].hash & bucketMask_;
+        // The entry at `next` may move into the hole unless its home lies after the hole, up to
+        // `next`, cyclically.
+        bool const staysPut =
+            hole <= next ? hole < home && home <= next : hole < home || home <= next;
+        if (!staysPut) {
+            buckets_[hole] = buckets_[next];
+            hole = next;
+        }
+    }
+    buckets_[hole] = Bucket();
+}
+
+void DbDomain::reindex(std::size_t buckets) {
+    buckets_ = std::make_unique<Bucket[]>(buckets);
+    bucketMask_ = static_cast<std::uint32_t>(buckets - 1);
+    for (std::size_t position = 0; position < nodes_.size(); ++position) {
+        if (nodes_[position] != nullptr) {
+            index(static_cast<std::uint32_t>(position), hashOf(nodes_[position]->key.leaf()));
+        }
+    }
+}
+
+void DbDomain::compact() noexcept {
+    std::size_t const holes = nodes_.size() - live_;
+    if (holes < 8 || holes <= live_) {
+        return;
+    }
+    std::erase(nodes_, nullptr);
+    std::fill_n(buckets_.get(), std::size_t{bucketMask_} + 1, Bucket());
+    for (std::size_t position = 0; position < nodes_.size(); ++position) {
+        DbNode& node = *nodes_[position];
+        node.position_ = static_cast<std::uint32_t>(position);
+        index(node.position_, hashOf(node.key.leaf()));
+    }
 }

@@ -6,9 +6,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,8 +17,12 @@ class DbNodeFilter;
 /// domain. Nested domains make a tree: a domain made on its own is the root of a database, with
 /// the empty key, and every node's key is its domain's key extended by its segment.
 ///
-/// Resolving a key segment takes constant time, a key of n segments O(n). Iterators yield the
-/// nodes in insertion order. A domain is excluded from walks over objects (isExcluded()).
+/// Resolving a key segment takes constant time, a key of n segments O(n); adopting and
+/// destroying a node take amortised constant time. Iterators yield the nodes in insertion
+/// order. A domain is excluded from walks over objects (isExcluded()).
+///
+/// The segment index holds positions into the node vector and hashes, never the segments: a
+/// segment is read from its node's key.
 class DB_EXPORT DbDomain : public DbNode {
 public:
     /// A root domain: a database named `name`.
@@ -44,7 +46,7 @@ public:
     DbNode* databaseKeyToNode(ApiKey const& databaseKey) const;
     /// The node held under `segment`, or null.
     DbNode* child(std::string_view segment) const;
-    std::uint64_t numOfNodes() const noexcept { return nodes_.size(); }
+    std::uint64_t numOfNodes() const noexcept { return live_; }
     /// @}
 
     /// \name Building
@@ -62,20 +64,33 @@ public:
     /// Takes `node`, which lies in no domain, under `segment`: sets its key, its domain and,
     /// when it has none, its name. A domain that holds nodes already is refused.
     DbNode& adopt(std::unique_ptr<DbNode> node, std::string_view segment);
-    /// Destroys `node`, a node of this domain; O(number of nodes).
+    /// Destroys `node`, a node of this domain.
     void destroyNode(DbNode& node);
     /// @}
 
 private:
     class Iterator;
 
-    struct SegmentHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view segment) const noexcept {
-            return std::hash<std::string_view>()(segment);
-        }
+    /// A slot of the segment index: a position in `nodes_` and its segment's hash.
+    struct Bucket {
+        std::uint32_t position = empty;
+        std::uint32_t hash = 0;
     };
+    static constexpr std::uint32_t empty = UINT32_MAX;
 
+    static std::uint32_t hashOf(std::string_view segment) noexcept;
+    /// The bucket that holds `segment`, or the empty bucket where it would go.
+    std::size_t findBucket(std::string_view segment, std::uint32_t hash) const noexcept;
+    void index(std::uint32_t position, std::uint32_t hash) noexcept;
+    void unindex(std::size_t bucket) noexcept;
+    /// Makes the index `buckets` slots large, a power of two, and fills it from `nodes_`.
+    void reindex(std::size_t buckets);
+    /// Drops the holes that destroyed nodes left in `nodes_` once they are the majority.
+    void compact() noexcept;
+
+    /// The nodes by position; destroyed nodes leave null holes until compaction.
     std::vector<std::unique_ptr<DbNode>> nodes_;
-    std::unordered_map<std::string, DbNode*, SegmentHash, std::equal_to<>> bySegment_;
+    std::unique_ptr<Bucket[]> buckets_;
+    std::uint32_t bucketMask_ = 0;
+    std::uint32_t live_ = 0;
 };

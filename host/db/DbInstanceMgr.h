@@ -21,7 +21,8 @@ class DbObj;
 /// Its virtual table follows DbDomain's layout: database() then createIterator().
 class DB_EXPORT DbInstanceMgr : public DbNode {
 public:
-    DbInstanceMgr() = default;
+    DbInstanceMgr()
+        : DbNode(Kind::instanceManager) {}
     ~DbInstanceMgr() override;
 
     bool isExcluded() const override;

@@ -6,12 +6,19 @@
 #include "DbExport.h"
 #include "RWClassicWString.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
 class DbDomain;
 
 /// A node of the database. Nodes live in domains, which own them (DbDomain::createNode); a node
 /// made on its own lies in no domain until a domain adopts it. Every node is enrolled in the
 /// identifier table for its lifetime, so identifiers designate it (id()) and stop designating it
 /// when it is destroyed.
+///
+/// Every node is of one of the three kinds the database knows, fixed at construction, so that
+/// telling a database object from a domain needs no cast (isDbObj()).
 ///
 /// `key`, `domain` and `name` are the database's published layout: they are read directly, and
 /// the database keeps `key` and `domain` in step with the domain tree, so host code changes at
@@ -26,6 +33,22 @@ public:
     /// managers and objects marked excluded.
     virtual bool isExcluded() const = 0;
 
+    /// \name Allocation
+    /// Nodes made with new come from the identifier library's block pool (ApiBlockPool): a
+    /// node costs its size and no heap header, and nodes made in order lie in order.
+    /// @{
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* node, std::size_t size) noexcept;
+    static void operator delete(void* node, std::size_t size, std::align_val_t alignment) noexcept;
+    /// @}
+
+    /// The node's kind: the database class it belongs to.
+    enum class Kind : std::uint8_t { domain, object, instanceManager };
+    Kind kind() const noexcept { return kind_; }
+    /// True for a database object (a DbObj).
+    bool isDbObj() const noexcept { return kind_ == Kind::object; }
+
     /// The identifier that designates this node.
     ApiId id() const noexcept { return id_; }
 
@@ -38,8 +61,17 @@ public:
     RWClassicWString name;
 
 protected:
-    DbNode();
+    explicit DbNode(Kind kind);
 
 private:
+    friend class DbDomain;
+    friend class DbObj;
+
     ApiId id_;
+    /// The node's position among its domain's nodes, kept by the domain.
+    std::uint32_t position_ = 0;
+    Kind kind_;
+    /// A database object's mark for walks to pass it over (DbObj::setExcluded); held here, in
+    /// what would be padding.
+    bool excludedMark_ = false;
 };

@@ -8,7 +8,7 @@
 DbObj::~DbObj() = default;
 
 bool DbObj::isExcluded() const {
-    return excluded_;
+    return excludedMark_;
 }
 
 DbDomain* DbObj::rootDomain() const {

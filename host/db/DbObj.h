@@ -17,7 +17,7 @@ public:
     /// common to several of its objects are resolved. Null for an object in no domain.
     virtual DbDomain* rootDomain() const;
 
-    void setExcluded(bool excluded) noexcept { excluded_ = excluded; }
+    void setExcluded(bool excluded) noexcept { excludedMark_ = excluded; }
 
     /// Makes an aspect of the kind registered under `allocatorId` with the aspect factory,
     /// makes this object its owner and adds it to `aspects`, replacing an aspect of the same
@@ -28,8 +28,6 @@ public:
     DbAspectContainer aspects;
 
 protected:
-    DbObj() = default;
-
-private:
-    bool excluded_ = false;
+    DbObj()
+        : DbNode(Kind::object) {}
 };

@@ -1,8 +1,27 @@
 #include "DbObjAspect.h"
 
+#include "ApiBlockPool.h"
 #include "DbObj.h"
 
 DbObjAspect::~DbObjAspect() = default;
+
+void* DbObjAspect::operator new(std::size_t size) {
+    return ApiBlockPool::allocate(size);
+}
+
+// Over-aligned aspects, which the pool does not align for, come from the general heap.
+void* DbObjAspect::operator new(std::size_t size, std::align_val_t alignment) {
+    return ::operator new(size, alignment);
+}
+
+void DbObjAspect::operator delete(void* aspect, std::size_t size) noexcept {
+    ApiBlockPool::deallocate(aspect, size);
+}
+
+void DbObjAspect::operator delete(void* aspect, std::size_t /*size*/,
+                                  std::align_val_t alignment) noexcept {
+    ::operator delete(aspect, alignment);
+}
 
 DbObjAspect::Type DbObjAspect::writeType() const {
     return type();

@@ -5,7 +5,9 @@
 #include "DbExport.h"
 #include "IdxObject.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 class DbDomain;
 class DbObj;
@@ -25,6 +27,17 @@ public:
     DbObjAspect(DbObjAspect const&) = delete;
     DbObjAspect& operator=(DbObjAspect const&) = delete;
     ~DbObjAspect() override;
+
+    /// \name Allocation
+    /// Aspects made with new come from the identifier library's block pool (ApiBlockPool), as
+    /// nodes do.
+    /// @{
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* aspect, std::size_t size) noexcept;
+    static void operator delete(void* aspect, std::size_t size,
+                                std::align_val_t alignment) noexcept;
+    /// @}
 
     virtual Type type() const = 0;
     virtual SecondaryType secondaryType() const = 0;

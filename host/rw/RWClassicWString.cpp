@@ -1,6 +1,9 @@
 #include "RWClassicWString.h"
 
 #include <cstdint>
+#include <new>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -67,26 +70,78 @@ void encodeOne(char32_t c, std::string& out) {
 } // namespace
 
 RWClassicWString::RWClassicWString(wchar_t const* text)
-    : text_(text != nullptr ? text : L"") {}
+    : RWClassicWString(text != nullptr ? std::wstring_view(text) : std::wstring_view()) {}
 
 RWClassicWString::RWClassicWString(std::wstring_view text)
-    : text_(text) {}
+    : rep_(allocate(text.size())) {
+    if (rep_ != nullptr) {
+        text.copy(rep_->text(), text.size());
+    }
+}
+
+RWClassicWString::RWClassicWString(RWClassicWString const& other) noexcept
+    : rep_(other.rep_) {
+    if (rep_ != nullptr) {
+        rep_->references.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+RWClassicWString& RWClassicWString::operator=(RWClassicWString const& other) noexcept {
+    RWClassicWString copy(other);
+    std::swap(rep_, copy.rep_);
+    return *this;
+}
+
+RWClassicWString& RWClassicWString::operator=(RWClassicWString&& other) noexcept {
+    RWClassicWString taken(std::move(other));
+    std::swap(rep_, taken.rep_);
+    return *this;
+}
+
+RWClassicWString::~RWClassicWString() {
+    release(rep_);
+}
 
 RWClassicWString RWClassicWString::fromUtf8(std::string_view utf8) {
     static_assert(sizeof(wchar_t) == 4, "wide strings hold UTF-32 code units");
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++length) {
+        decodeOne(utf8, i);
+    }
     RWClassicWString result;
-    result.text_.reserve(utf8.size());
+    result.rep_ = allocate(length);
+    wchar_t* out = result.rep_ == nullptr ? nullptr : result.rep_->text();
     for (std::size_t i = 0; i < utf8.size();) {
-        result.text_ += static_cast<wchar_t>(decodeOne(utf8, i));
+        *out++ = static_cast<wchar_t>(decodeOne(utf8, i));
     }
     return result;
 }
 
 std::string RWClassicWString::toUtf8() const {
     std::string out;
-    out.reserve(text_.size());
-    for (wchar_t const c : text_) {
+    out.reserve(length());
+    for (wchar_t const c : view()) {
         encodeOne(static_cast<char32_t>(static_cast<std::uint32_t>(c)), out);
     }
     return out;
+}
+
+RWClassicWString::Rep* RWClassicWString::allocate(std::size_t length) {
+    if (length == 0) {
+        return nullptr;
+    }
+    if (length >= UINT32_MAX) {
+        throw std::length_error("RWClassicWString: the text is too long");
+    }
+    void* const place = ::operator new(sizeof(Rep) + (length + 1) * sizeof(wchar_t));
+    Rep* const rep = new (place) Rep{{1}, static_cast<std::uint32_t>(length)};
+    rep->text()[length] = L'\0';
+    return rep;
+}
+
+void RWClassicWString::release(Rep* rep) noexcept {
+    if (rep != nullptr && rep->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        rep->~Rep();
+        ::operator delete(rep);
+    }
 }

@@ -3,29 +3,58 @@
 
 #include "RWExport.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-/// A string of wide characters, held by value, with conversions from and to UTF-8.
+/// A string of wide characters, with conversions from and to UTF-8. The text is immutable and
+/// shared between copies, so a string is one pointer and copying it copies no text; the empty
+/// string holds nothing at all.
 class RW_EXPORT RWClassicWString {
 public:
-    RWClassicWString() = default;
+    RWClassicWString() noexcept = default;
     RWClassicWString(wchar_t const* text);    // NOLINT(google-explicit-constructor)
     RWClassicWString(std::wstring_view text); // NOLINT(google-explicit-constructor)
+    RWClassicWString(RWClassicWString const& other) noexcept;
+    RWClassicWString(RWClassicWString&& other) noexcept
+        : rep_(other.rep_) {
+        other.rep_ = nullptr;
+    }
+    RWClassicWString& operator=(RWClassicWString const& other) noexcept;
+    RWClassicWString& operator=(RWClassicWString&& other) noexcept;
+    ~RWClassicWString();
 
     /// Decodes UTF-8; each ill-formed sequence becomes U+FFFD.
     static RWClassicWString fromUtf8(std::string_view utf8);
     /// Encodes as UTF-8; a character that is no Unicode scalar value becomes U+FFFD.
     std::string toUtf8() const;
 
-    wchar_t const* data() const noexcept { return text_.c_str(); }
-    std::size_t length() const noexcept { return text_.size(); }
-    bool isNull() const noexcept { return text_.empty(); }
-    std::wstring_view view() const noexcept { return text_; }
+    /// The text, NUL-terminated.
+    wchar_t const* data() const noexcept { return rep_ == nullptr ? L"" : rep_->text(); }
+    std::size_t length() const noexcept { return rep_ == nullptr ? 0 : rep_->length; }
+    bool isNull() const noexcept { return rep_ == nullptr; }
+    std::wstring_view view() const noexcept { return {data(), length()}; }
 
-    friend bool operator==(RWClassicWString const&, RWClassicWString const&) = default;
+    friend bool operator==(RWClassicWString const& a, RWClassicWString const& b) noexcept {
+        return a.rep_ == b.rep_ || a.view() == b.view();
+    }
 
 private:
-    std::wstring text_;
+    /// The shared text: a count of the strings that hold it, its length, then the characters
+    /// and a NUL in the same allocation.
+    struct Rep {
+        std::atomic<std::uint32_t> references;
+        std::uint32_t length;
+
+        wchar_t* text() noexcept { return reinterpret_cast<wchar_t*>(this + 1); }
+        wchar_t const* text() const noexcept { return reinterpret_cast<wchar_t const*>(this + 1); }
+    };
+
+    /// A string of `length` characters, unset but for the final NUL; nothing for length 0.
+    static Rep* allocate(std::size_t length);
+    static void release(Rep* rep) noexcept;
+
+    Rep* rep_ = nullptr;
 };

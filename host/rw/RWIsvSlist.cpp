@@ -3,8 +3,6 @@
 #include "RWThrow.h"
 #include "RWToolMessages.h"
 
-RWIsvSlist::~RWIsvSlist() = default;
-
 void RWIsvSlist::init() noexcept {
     head_.next_ = nullptr;
     last_ = &head_;

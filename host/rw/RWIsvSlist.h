@@ -15,7 +15,7 @@ public:
     RWIsvSlist() noexcept = default;
     RWIsvSlist(RWIsvSlist const&) = delete;
     RWIsvSlist& operator=(RWIsvSlist const&) = delete;
-    ~RWIsvSlist();
+    ~RWIsvSlist() = default;
 
     /// Empties the list without touching the links it held.
     void init() noexcept;

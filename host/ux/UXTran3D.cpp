@@ -44,6 +44,52 @@ UXTran3D& UXTran3D::transpose(UXTran3D& out) const noexcept {
 }
 
 UXTran3D& UXTran3D::inverse(UXTran3D& out) const {
+    for (double const e : m_) {
+        if (!std::isfinite(e)) {
+            throw std::domain_error("UXTran3D::inverse: the transform is not finite");
+        }
+    }
+    return isAffine() ? affineInverse(out) : projectiveInverse(out);
+}
+
+UXTran3D& UXTran3D::affineInverse(UXTran3D& out) const {
+    // p·A + t = q gives p = q·A⁻¹ - t·A⁻¹. A⁻¹ is the adjugate over the determinant, which is
+    // the first row dotted with its cofactors.
+    auto const a = [this](int row, int column) { return m_[index(row, column)]; };
+    double const c00 = a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1);
+    double const c01 = a(1, 2) * a(2, 0) - a(1, 0) * a(2, 2);
+    double const c02 = a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0);
+    double const det = a(0, 0) * c00 + a(0, 1) * c01 + a(0, 2) * c02;
+    // Hadamard: |det| is at most the product of the rows' lengths, with equality for orthogonal
+    // rows. Their ratio ignores the scale of each row and the translation altogether.
+    double const rowLengths = std::hypot(a(0, 0), a(0, 1), a(0, 2)) *
+                              std::hypot(a(1, 0), a(1, 1), a(1, 2)) *
+                              std::hypot(a(2, 0), a(2, 1), a(2, 2));
+    if (!(std::abs(det) > minimumDeterminantRatio * rowLengths)) {
+        throw std::domain_error("UXTran3D::inverse: the transform is singular");
+    }
+    double const r = 1 / det;
+    Elements inv{};
+    inv[index(0, 0)] = c00 * r;
+    inv[index(1, 0)] = c01 * r;
+    inv[index(2, 0)] = c02 * r;
+    inv[index(0, 1)] = (a(0, 2) * a(2, 1) - a(0, 1) * a(2, 2)) * r;
+    inv[index(1, 1)] = (a(0, 0) * a(2, 2) - a(0, 2) * a(2, 0)) * r;
+    inv[index(2, 1)] = (a(0, 1) * a(2, 0) - a(0, 0) * a(2, 1)) * r;
+    inv[index(0, 2)] = (a(0, 1) * a(1, 2) - a(0, 2) * a(1, 1)) * r;
+    inv[index(1, 2)] = (a(0, 2) * a(1, 0) - a(0, 0) * a(1, 2)) * r;
+    inv[index(2, 2)] = (a(0, 0) * a(1, 1) - a(0, 1) * a(1, 0)) * r;
+    for (int column = 0; column < 3; ++column) {
+        inv[index(3, column)] =
+            -(a(3, 0) * inv[index(0, column)] + a(3, 1) * inv[index(1, column)] +
+              a(3, 2) * inv[index(2, column)]);
+    }
+    inv[index(3, 3)] = 1; // the last column stays exactly (0, 0, 0, 1)
+    out.m_ = inv;
+    return out;
+}
+
+UXTran3D& UXTran3D::projectiveInverse(UXTran3D& out) const {
     // Full pivoting judges singularity against the largest pivot, whatever the transform's scale.
     Eigen::FullPivLU<Matrix> const lu(ConstView(m_.data()));
     if (!lu.isInvertible()) {

@@ -42,7 +42,9 @@ public:
     /// Writes the transpose into `out` and returns `out`.
     UXTran3D& transpose(UXTran3D& out) const noexcept;
     /// Writes the inverse into `out` and returns `out`; throws std::domain_error, leaving `out`
-    /// as it was, when the transform is singular.
+    /// as it was, when the transform is singular. The inverse of an affine transform is exactly
+    /// affine, and whether it exists is judged on its 3×3 linear part alone, independently of
+    /// the scale of each row: a rigid transform inverts wherever it moves the origin.
     UXTran3D& inverse(UXTran3D& out) const;
     /// The matrix product a·b: first a, then b.
     friend UX_EXPORT UXTran3D operator*(UXTran3D const& a, UXTran3D const& b) noexcept;
@@ -63,6 +65,14 @@ private:
     static constexpr std::size_t index(int row, int column) noexcept {
         return static_cast<std::size_t>(4 * row + column);
     }
+    /// The least |det| of an invertible linear part, relative to the product of its rows'
+    /// lengths: rows that far from independent are taken for dependent rows rounded.
+    static constexpr double minimumDeterminantRatio = 1e-12;
+
+    /// The closed form for an affine transform.
+    UXTran3D& affineInverse(UXTran3D& out) const;
+    /// The general path, for a transform whose last column is not (0, 0, 0, 1).
+    UXTran3D& projectiveInverse(UXTran3D& out) const;
 
     Elements m_;
 };

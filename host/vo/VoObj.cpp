@@ -69,8 +69,10 @@ VoObj::~VoObj() {
     if (parent != nullptr) {
         static_cast<VoCollection*>(parent)->unlinkMember(*this);
     }
-    for (VoLogicalCollection* const collection : logicalParents) {
-        collection->children_.removeAll(this);
+    while (VoObjMembership* const link = memberships_) {
+        memberships_ = link->nextOfMember;
+        link->collection->unlinkMember(*link);
+        delete link;
     }
     VoObjLocationUpdatesCache::forget(*this);
 }

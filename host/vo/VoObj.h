@@ -18,6 +18,7 @@ class VoExternRef;
 class VoLogicalCollection;
 class VoObjectsList;
 class VoScope;
+struct VoObjMembership;
 
 /// A world object. Three relations give it parents, each kept consistent on both sides:
 ///   - its collection: `parent`, the VoCollection that holds it (VoCollection::addNode). Its
@@ -134,4 +135,7 @@ private:
     // The members of the collection `parent`, threaded the same way.
     VoObj* prevMember_ = nullptr;
     VoObj* nextMember_ = nullptr;
+    // The links to the logical collections of `logicalParents`, chained; whichever side of a
+    // link is destroyed first unlinks and deletes it.
+    VoObjMembership* memberships_ = nullptr;
 };

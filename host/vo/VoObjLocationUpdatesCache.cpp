@@ -34,8 +34,13 @@ void VoObjLocationUpdatesCache::forget(VoObj& obj) noexcept {
 
 std::vector<VoObj*> VoObjLocationUpdatesCache::takeUpdates() {
     std::vector<VoObj*> updates(cache().moved.begin(), cache().moved.end());
-    cache().moved.clear();
+    drain();
     return updates;
+}
+
+void VoObjLocationUpdatesCache::drain() noexcept {
+    // clear() would keep the buckets of the largest set the cache ever held.
+    std::unordered_set<VoObj*>().swap(cache().moved);
 }
 
 void VoObjLocationUpdatesCache::initialize() {

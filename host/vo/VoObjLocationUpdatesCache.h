@@ -26,6 +26,10 @@ public:
     static void forget(VoObj& obj) noexcept;
     /// The objects moved since the last call, in no particular order; the cache is emptied.
     static std::vector<VoObj*> takeUpdates();
+    /// Empties the cache without reading it and gives its memory back: a host that has no use
+    /// for the updates of a phase, such as building a model, drains them after it, so that the
+    /// cache does not keep one entry for every object ever moved.
+    static void drain() noexcept;
 
 private:
     friend void ::kaWmInit();

@@ -9,6 +9,8 @@
 
 namespace {
 
+using kawm_test::TestModel;
+
 class OtherAspect final : public DbObjAspect {
 public:
     explicit OtherAspect(Type type, SecondaryType secondary)

@@ -12,9 +12,12 @@
 
 #include <memory>
 #include <numbers>
+#include <stdexcept>
 #include <vector>
 
 namespace {
+
+using kawm_test::TestModel;
 
 // What the scripted world objects do, and what happened to them.
 struct Script {
@@ -176,7 +179,7 @@ TEST_F(Lifecycle, RecreationRejoinsTheLogicalCollectionsInTheirOrder) {
     EXPECT_EQ(vo->logicalParents[1], &second);
     for (VoLogicalCollection const* collection : {&first, &second}) {
         ASSERT_EQ(collection->children().entries(), 1U);
-        EXPECT_EQ(collection->children()[0], vo);
+        EXPECT_EQ(*collection->children().begin(), vo);
     }
 }
 
@@ -214,6 +217,26 @@ TEST_F(Lifecycle, RecreationPlacesTheNewObjectAgainstItsPrimaryParent) {
     UXTran3D absolute;
     vo->getAbsLoc(absolute);
     EXPECT_TRUE(absolute.isApprox(location));
+}
+
+// A primary parent whose location cannot be inverted makes the placement throw: the new world
+// object stays held and linked, with the children and collections it has taken over.
+TEST_F(Lifecycle, RecreationWhosePlacementThrowsKeepsTheNewObjectWithItsLinks) {
+    VoObj frame;
+    frame.place(UXTran3D(UXTran3D::Elements{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+    VoObj child;
+    VoLogicalCollection group;
+    ASSERT_TRUE(create(VoObjFactory::part));
+    child.attachTo(aspect().voObj(), AttachmentType::hinged);
+    group.addChild(aspect().voObj());
+    script.attachTo = &frame;
+
+    EXPECT_THROW(recreate(scriptedKind), std::domain_error);
+    VoObj* const vo = aspect().voObj();
+    ASSERT_NE(vo, nullptr);
+    EXPECT_EQ(voObjToNonConstKaObj(vo), &pump);
+    EXPECT_EQ(child.attachmentParentRef.objPointer(), vo);
+    EXPECT_TRUE(group.children().contains(vo));
 }
 
 TEST_F(Lifecycle, RecreationAgainstAnIdentityFrameOrNoneTakesTheLocationAsItIs) {

@@ -11,6 +11,8 @@
 
 namespace {
 
+using kawm_test::TestModel;
+
 // Records its own deletion, and what the aspect watching it held at that moment.
 class Tracked final : public VoObj {
 public:

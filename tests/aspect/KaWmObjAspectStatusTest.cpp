@@ -1,9 +1,12 @@
 // The object aspect's status and presentation answers, for components and other world objects.
 #include "TestModel.h"
+#include "VoObjBinder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using kawm_test::TestModel;
 
 class Status : public ::testing::Test {
 protected:
@@ -41,6 +44,17 @@ TEST_F(Status, WithoutWorldObjectOrOuterDomainNothingIsModified) {
         EXPECT_FALSE(TestModel::aspectOf(empty).isModified(*domain));
         EXPECT_FALSE(TestModel::aspectOf(empty).isDbObjModified(*domain));
         EXPECT_FALSE(TestModel::aspectOf(top).isDbObjModified(*domain));
+    }
+}
+
+TEST_F(Status, AComponentInNoDomainIsNotModifiedInAny) {
+    KaObj loose; // no domain has adopted it
+    loose.createAspect(KaWmObjAspect::allocatorId);
+    VoObjCreationData data;
+    data.objType = VoObjFactory::component;
+    ASSERT_TRUE(VoObjBinder::create(TestModel::aspectOf(loose), data));
+    for (DbDomain const* domain : {&zone, &model.database()}) {
+        EXPECT_FALSE(TestModel::aspectOf(loose).isDbObjModified(*domain));
     }
 }
 

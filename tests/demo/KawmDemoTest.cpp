@@ -7,8 +7,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <fstream>
 #include <ostream>
+#include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -114,6 +118,21 @@ TEST(ObjectOption, ReportsOneObjectWithItsMatrices) {
     EXPECT_EQ(object.at("structure").at("attachedChildren"), Json({"site/zone-a/fan-1"}));
 }
 
+// Survey coordinates: the format allows positions up to 1e9, and a model far from the origin is
+// built and answered like one near it.
+TEST(FarModel, IsBuiltAndPlacedAndItsRelativePlacementDerived) {
+    DemoProcess const demo = DemoProcess::run({"--model", brokenModels + "/far-from-origin.json"});
+    ASSERT_EQ(demo.status, 0) << demo.err;
+    EXPECT_EQ(demo.err, "");
+    for (char const* answer : {
+             "lamp +absolute +at \\(40000001, -24999998, 15\\), turned 90° about z\n",
+             "mast relative to lamp: at \\(-2, 1, -3\\), turned -90° about z",
+             "lamp re-created in the world at \\(40000005, -25000000, 12\\)",
+         }) {
+        EXPECT_THAT(demo.out, testing::ContainsRegex(answer));
+    }
+}
+
 struct OptionCase {
     std::vector<std::string> arguments;
     int status;
@@ -212,9 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"attachment-cycle.json", ":6: at /objects/0/attach/to: attachment cycle: "
                                             "site/c -> site/a -> site/b -> site/c"},
         BrokenCase{"placement-cycle.json",
-                   ":5: at /objects/0/in: placement cycle (an attached object is placed against "
-                   "what it is attached to, any other against what holds it): pump -> motor -> "
-                   "pump"},
+                   ":5: at /objects/0/in: cycle of attachments and holding collections: pump "
+                   "-in-> motor -attach-> pump"},
         BrokenCase{"unknown-kind.json",
                    ":8: at /objects/1/kind: unknown kind \"pipe\"; expected one of: part, "
                    "collection, scope, logical-collection, component-part, component"}),
@@ -228,5 +246,129 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name.empty() ? std::string("directory") : name;
     });
+
+// A file of the given bytes, removed when it ends.
+class ModelFile {
+public:
+    explicit ModelFile(std::string const& bytes)
+        : path_(std::string(P_tmpdir) + "/kawm-demo-model-" + std::to_string(getpid()) + '-' +
+                std::to_string(next_++) + ".json") {
+        std::ofstream(path_, std::ios::binary) << bytes;
+    }
+    ModelFile(ModelFile const&) = delete;
+    ModelFile& operator=(ModelFile const&) = delete;
+    ~ModelFile() { std::remove(path_.c_str()); }
+
+    std::string const& path() const noexcept { return path_; }
+
+private:
+    static inline int next_ = 0;
+    std::string path_;
+};
+
+TEST(Generate, TheSameSeedGivesTheSameModelAndAnotherSeedAnother) {
+    DemoProcess const first = DemoProcess::run({"--generate", "2500", "--seed", "7"});
+    DemoProcess const again = DemoProcess::run({"--generate", "2500", "--seed", "7"});
+    DemoProcess const other = DemoProcess::run({"--generate", "2500", "--seed", "8"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(first.out, again.out);
+    EXPECT_NE(first.out, other.out);
+    EXPECT_EQ(DemoProcess::run({"--seed", "7"}).status, 2);
+}
+
+// Every size gives a model that loads, the smallest ones too, and the model holds every kind
+// of object and attachment, so that each is exercised at scale.
+TEST(Generate, EverySizeGivesAValidModelOfThatManyObjectsAndEveryKind) {
+    for (char const* size : {"0", "1", "2", "5", "14", "999", "2500"}) {
+        DemoProcess const generated = DemoProcess::run({"--generate", size});
+        ASSERT_EQ(generated.status, 0) << generated.err;
+        Json const model = Json::parse(generated.out);
+        EXPECT_EQ(model.at("objects").size(), std::stoul(size));
+        ModelFile const file(generated.out);
+        DemoProcess const loaded = DemoProcess::run({"--model", file.path(), "--format", "json"});
+        EXPECT_EQ(loaded.status, 0) << size << ": " << loaded.err;
+    }
+    Json const model = Json::parse(DemoProcess::run({"--generate", "2500"}).out);
+    std::set<std::string> kinds;
+    std::set<std::string> types;
+    for (Json const& object : model.at("objects")) {
+        kinds.insert(object.at("kind").get<std::string>());
+        if (object.contains("attach")) {
+            types.insert(object.at("attach").at("type").get<std::string>());
+        }
+    }
+    EXPECT_EQ(kinds.size(), 6U);
+    EXPECT_EQ(types, (std::set<std::string>{"fixed", "hinged", "sliding", "resting"}));
+    EXPECT_GT(model.at("domains").size(), 4U);
+    EXPECT_FALSE(model.at("instanceManagers").empty());
+}
+
+// A model of real size loads; damaged near its end it still gives one line and exit 2.
+TEST(LargeModel, LoadsWithoutLimitOnItsEntries) {
+    ModelFile const file(DemoProcess::run({"--generate", "100000", "--seed", "3"}).out);
+    DemoProcess const demo =
+        DemoProcess::run({"--model", file.path(), "--object", "site/a0002/u03/g004-flange"});
+    ASSERT_EQ(demo.status, 0) << demo.err;
+    EXPECT_NE(demo.out.find("object site/a0002/u03/g004-flange of model \"Generated plant\""),
+              std::string::npos);
+}
+
+TEST(DamagedModel, DamagedNearItsEndGivesOneLineAtTheFaultAndExitTwo) {
+    std::string const model = DemoProcess::run({"--generate", "30000", "--seed", "3"}).out;
+    std::size_t const late = model.rfind("\"key\": \"site/", model.find("\"instanceManagers\""));
+    auto const lineOf = [&](std::size_t at) {
+        return std::to_string(
+            1 + std::count(model.begin(), model.begin() + static_cast<long>(at), '\n'));
+    };
+    auto const replaced = [&](std::size_t at, std::size_t length, std::string const& by) {
+        return model.substr(0, at) + by + model.substr(at + length);
+    };
+    std::size_t const brace = model.rfind('{', late);
+    struct Damage {
+        std::string bytes;
+        std::string message; // a fragment of the line, after the file's name
+    };
+    for (Damage const& damage : {
+             Damage{model.substr(0, model.size() * 3 / 4), ": syntax error"},
+             Damage{replaced(late, 0, std::string(1, '\0')), ":" + lineOf(late) + ":"},
+             Damage{replaced(brace, 1, "{\"kind\": \"part\", "),
+                    ":" + lineOf(brace) +
+                        ": at /objects/29999/kind: member \"kind\" is given "
+                        "twice"},
+             Damage{
+                 replaced(late + 8, model.find('"', late + 8) - late - 8, "site/a0000/u00/scope"),
+                 ": at /objects/29999/key: duplicate key \"site/a0000/u00/scope\""},
+             Damage{replaced(brace, 1, "{\"in\": \"site/nowhere\", "),
+                    ":" + lineOf(brace) + ": at /objects/29999/in: no object \"site/nowhere\""},
+         }) {
+        ModelFile const file(damage.bytes);
+        DemoProcess const demo = DemoProcess::run({"--model", file.path()});
+        EXPECT_EQ(demo.status, 2);
+        EXPECT_EQ(demo.out, "");
+        EXPECT_EQ(lines(demo.err), 1U) << demo.err;
+        EXPECT_EQ(demo.err.rfind(file.path(), 0), 0U) << demo.err;
+        EXPECT_NE(demo.err.find(damage.message), std::string::npos) << demo.err;
+    }
+}
+
+TEST(ModelSizeOption, RefusesAFileLargerThanTheLimitAndTakesUnits) {
+    std::string const bytes = DemoProcess::run({"--generate", "20"}).out;
+    ModelFile const file(bytes);
+    std::string const size = std::to_string(bytes.size());
+    DemoProcess const within = DemoProcess::run({"--model", file.path(), "--max-model-size", size});
+    EXPECT_EQ(within.status, 0) << within.err;
+    DemoProcess const beyond = DemoProcess::run(
+        {"--model", file.path(), "--max-model-size", std::to_string(bytes.size() - 1)});
+    EXPECT_EQ(beyond.status, 2);
+    EXPECT_EQ(beyond.err, file.path() + ": the file is larger than " +
+                              std::to_string(bytes.size() - 1) +
+                              " bytes, the limit that --max-model-size sets\n");
+    DemoProcess const units =
+        DemoProcess::run({"--model", file.path(), "--max-model-size", "1KiB"});
+    EXPECT_EQ(units.status, 2);
+    EXPECT_NE(units.err.find("larger than 1024 bytes"), std::string::npos) << units.err;
+    EXPECT_EQ(DemoProcess::run({"--max-model-size", "lots"}).status, 2);
+}
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <ostream>
 #include <string>
 
@@ -38,7 +40,7 @@ TEST(JsonDocument, FindsTheLineOnWhichEachValueBegins) {
                              "        2, 3] }\n"
                              "  ]\n"
                              "}\n";
-    JsonDocument const document(text, "t.json");
+    JsonDocument const document(text, false, "t.json");
     EXPECT_EQ(document.lineOf(""), 1U);
     EXPECT_EQ(document.lineOf("/objects"), 2U);
     EXPECT_EQ(document.lineOf("/objects/0"), 3U);
@@ -97,6 +99,45 @@ INSTANTIATE_TEST_SUITE_P(
                     R"(, {"key": "a", "kind": "part", "attach": {"to": "s", "type": "glued"}})"),
               "/objects/1/attach/type", "unknown attachment type \"glued\""}));
 
+// The text as a whole is read before any value is judged: a syntax error or a repeated member
+// anywhere comes before a fault of any value.
+INSTANTIATE_TEST_SUITE_P(
+    Text, ModelFault,
+    testing::Values(
+        Fault{model(R"({"key": "a", "kind": "pipe"}, {"key": "b", "kind": "part",})"), "",
+              "syntax error while parsing object key"},
+        Fault{model(R"({"key": "a", "kind": "pipe"}, {"key": "b", "kind": "part"})",
+                    R"("report": {"keyHandle": {"from": "a", "to": "b", "from": "b"}}, )"),
+              "/report/keyHandle/from", "member \"from\" is given twice"},
+        Fault{model(R"({"key": "a", "kind": "part", "m1": 1, "m2": 2, "m3": 3, "m4": 4, "m5": 5,
+              "m6": 6, "m7": 7, "m8": 8, "m9": 9, "m10": 10, "m11": 11, "m9": 12})"),
+              "/objects/0/m9", "member \"m9\" is given twice"},
+        Fault{model(R"({"key": "a", "kind": "part", "location": {"position": [1e400, 0, 0]}})"), "",
+              "number overflow"},
+        Fault{model(R"({"key": "a", "kind": "part", "location": {"position": [0, 0,
+              -99999999999999999999]}})"),
+              "/objects/0/location/position/2",
+              "the integer \"-99999999999999999999\" lies "
+              "beyond 64 bits"}));
+
+// Nesting is bounded, so that no text exhausts the stack: 32 levels are read, 33 are not.
+TEST(ModelFault, NestingDeeperThanTheLimitIsRefused) {
+    auto const nested = [](std::size_t levels) {
+        std::size_t const arrays = levels - 1; // inside the document's object
+        return R"({"format": "kawm-model/1", "database": "p", "objects": )" +
+               std::string(arrays, '[') + std::string(arrays, ']') + "}";
+    };
+    ModelError const within = errorOf(nested(JsonDocument::maxDepth));
+    EXPECT_EQ(within.message(), "expected an object, found an array");
+    ModelError const beyond = errorOf(nested(JsonDocument::maxDepth + 1));
+    EXPECT_EQ(beyond.message(), "arrays and objects are nested deeper than 32 levels");
+    std::string pointer = "/objects";
+    for (std::size_t level = 3; level <= JsonDocument::maxDepth + 1; ++level) {
+        pointer += "/0";
+    }
+    EXPECT_EQ(beyond.pointer(), pointer);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, ModelFault,
     testing::Values(
@@ -124,6 +165,19 @@ INSTANTIATE_TEST_SUITE_P(
               "\"a\" is a logical-collection; only a collection"},
         Fault{model(R"({"key": "a", "kind": "scope", "in": "a"})"), "/objects/0/in",
               "holding cycle: a -> a"},
+        Fault{model(R"({"key": "c", "kind": "collection", "attach": {"to": "o"}},
+              {"key": "x", "kind": "part"},
+              {"key": "o", "kind": "part", "attach": {"to": "x"}, "in": "c"})"),
+              "/objects/0/attach/to",
+              "cycle of attachments and holding collections: c -attach-> o -in-> c"},
+        Fault{model(R"({"key": "y", "kind": "part", "attach": {"to": "o"}},
+              {"key": "c", "kind": "scope", "in": "x2"},
+              {"key": "x2", "kind": "scope", "attach": {"to": "x"}},
+              {"key": "o", "kind": "part", "in": "c"},
+              {"key": "x", "kind": "part", "attach": {"to": "o"}})"),
+              "/objects/1/in",
+              "cycle of attachments and holding collections: c -in-> x2 -attach-> x -attach-> o "
+              "-in-> c"},
         Fault{model(R"({"key": "a", "kind": "part", "members": []})"), "/objects/0/members",
               "only a logical-collection has members"},
         Fault{model(R"({"key": "a", "kind": "part"},
@@ -140,15 +194,63 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{model(scope, R"("report": {"recreation": {"object": "s"}}, )"), "/report/recreation",
               "missing member \"location\""}));
 
-TEST(ModelFault, ArraysHoldAtMostTheLimit) {
-    std::string objects;
-    for (std::size_t i = 0; i <= ModelDescription::maxEntries; ++i) {
-        objects += (i == 0 ? "" : ",") + std::string(R"({"key": "o)") + std::to_string(i) +
-                   R"(", "kind": "part"})";
+// A NUL byte ends the text for some parsers; here it is an error wherever it lies.
+TEST(ModelFault, ANulByteIsAnErrorAtItsLine) {
+    std::string const valid = model(R"({"key": "a", "kind": "part"})");
+    for (auto const& [text, line] : {
+             std::pair{valid + std::string("\0garbage", 8), 1U},
+             std::pair{"\n" + valid + std::string("\n\n\0", 3), 4U},
+             std::pair{std::string("{\"format\":\n \"kawm-\0model/1\"}", 26), 2U},
+         }) {
+        ModelError const error = errorOf(text);
+        EXPECT_EQ(error.line(), line) << error.what();
+        EXPECT_NE(error.message().find("NUL"), std::string::npos) << error.what();
     }
-    ModelError const error = errorOf(model(objects));
-    EXPECT_EQ(error.pointer(), "/objects");
-    EXPECT_EQ(error.message(), "more than 1000 entries");
+}
+
+// Every error is one line a terminal shows as it is, however long or strange the parts it
+// quotes: member names in pointers, keys, the file's name.
+TEST(ModelFault, EveryErrorIsOnePrintableLineOfBoundedLength) {
+    std::string const huge(1'000'000, 'm');
+    struct Case {
+        std::string text;
+        std::string fileName;
+        std::string shown; // a fragment of what()
+    };
+    for (Case const& c : {
+             Case{model(R"({"key": "a", "kind": "part", "co\nlour": 1})"), "t.json",
+                  "at /objects/0/co\\x0alour: unknown member \"co\\x0alour\"; expected"},
+             Case{model(R"({"key": "a", "kind": "part", "x\u0000y": 1})"), "t.json",
+                  "at /objects/0/x\\x00y: unknown member \"x\\x00y\"; expected"},
+             Case{model(R"({"key": "a", "kind": "part", "\u001b[2J": 1})"), "t.json",
+                  "at /objects/0/\\x1b[2J:"},
+             Case{model(R"({"key": "a", "kind": "part", ")" + huge + R"(": 1})"), "t.json",
+                  "at /objects/0/mmmm"},
+             Case{model(R"({"key": "a", "kind": "part", "\u00e9\u009b": 1})"), "t.json",
+                  "at /objects/0/\u00e9\\xc2\\x9b:"},
+             Case{"[]", "dir/\n\x1b]0;x\x07\\\xff.json", "dir/\\x0a\\x1b]0;x\\x07\\\\xff.json:1: "},
+             Case{"[]", huge, "mmm...:1: expected an object"},
+         }) {
+        auto result = loadModel(c.text, c.fileName);
+        ASSERT_TRUE(std::holds_alternative<ModelError>(result));
+        std::string const line = std::get<ModelError>(result).what();
+        EXPECT_LE(line.size(), ModelError::maxLineLength);
+        EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char ch) {
+            return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f;
+        })) << line;
+        EXPECT_NE(line.find(c.shown), std::string::npos) << line.substr(0, 300);
+    }
+}
+
+TEST(ModelError, PrintableCutsAtACharacterWithAnEllipsis) {
+    EXPECT_EQ(ModelError::printable("abcdefghij", 10), "abcdefghij");
+    EXPECT_EQ(ModelError::printable("abcdefghijk", 10), "abcdefg...");
+    EXPECT_EQ(ModelError::printable("abcdef\u00e9\u00e9", 10), "abcdef\u00e9\u00e9");
+    EXPECT_EQ(ModelError::printable("abcdef\u00e9\u00e9", 9), "abcdef...");
+    EXPECT_EQ(ModelError::printable("abcdefgh\n", 10), "abcdefg...");
+    EXPECT_EQ(ModelError::printable("\xe2\x82", 10), "\\xe2\\x82");
+    EXPECT_EQ(ModelError::printable("\xed\xa0\x80 \xc0\xaf \u20ac", 40),
+              "\\xed\\xa0\\x80 \\xc0\\xaf \u20ac");
 }
 
 UXTran3D absoluteOf(KaObj& obj) {

@@ -12,6 +12,11 @@ Census& census() noexcept {
     return counts;
 }
 
+VoObj*& initAnchor() noexcept {
+    static VoObj* anchor = nullptr;
+    return anchor;
+}
+
 WorldEntry::WorldEntry(VoObj& self) noexcept
     : self_(self)
     , prev_(lastWorld) {

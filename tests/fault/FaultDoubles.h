@@ -55,6 +55,11 @@ private:
     WorldEntry* next_ = nullptr;
 };
 
+/// The world object to which a new world object of an anchored kind attaches itself when it
+/// initialises, as an initialisation that places the object in the model does; null for none.
+/// Set by the model that holds it, for as long as it lives.
+VoObj*& initAnchor() noexcept;
+
 /// A creation status whose succeeded() can throw.
 class FaultyStatus final : public VoObjCreationStatus {
 public:
@@ -64,7 +69,8 @@ public:
 };
 
 /// A world object of class Base (VoObj, VoScope, VoLogicalCollection) whose virtual operations
-/// can throw. Its initialisation takes the creation data's location and succeeds.
+/// can throw. Its initialisation takes the creation data's location and succeeds; an anchored
+/// one attaches itself to the initAnchor() then.
 template <class Base>
 class FaultyWorld final : public Base, public WorldEntry {
 public:
@@ -93,21 +99,35 @@ public:
                                                         DbObj* /*owner*/) override {
         FaultPlan::the().tick("VoObj::initFromCreationData");
         this->relLoc = data.location;
+        if (anchored_ && initAnchor() != nullptr) {
+            this->attachTo(initAnchor(), AttachmentType::fixed);
+        }
         return UXAutoPtr<VoObjCreationStatus>(new FaultyStatus(true));
     }
+
+    void anchor() noexcept { anchored_ = true; }
+
+private:
+    bool anchored_ = false;
 };
 
-/// Makes FaultyWorld<Base> objects of kind code `kind` for the world-object factory.
-template <class Base, int kind>
+/// Makes FaultyWorld<Base> objects of kind code `kind` for the world-object factory, anchored
+/// ones when `anchored`.
+template <class Base, int kind, bool anchored = false>
 class FaultyAllocator final : public UXBaseObjAllocator<VoObj> {
 public:
     VoObj* create() const override {
         FaultPlan::the().tick("UXBaseObjAllocator<VoObj>::create");
+        FaultyWorld<Base>* made = nullptr;
         if constexpr (std::is_constructible_v<Base, int>) {
-            return new FaultyWorld<Base>(kind);
+            made = new FaultyWorld<Base>(kind);
         } else {
-            return new FaultyWorld<Base>();
+            made = new FaultyWorld<Base>();
         }
+        if constexpr (anchored) {
+            made->anchor();
+        }
+        return made;
     }
     UXBaseObjAllocator<VoObj>* clone() const override {
         FaultPlan::the().tick("UXBaseObjAllocator<VoObj>::clone");

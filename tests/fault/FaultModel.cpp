@@ -13,9 +13,9 @@
 
 namespace {
 
-template <class Base, int code>
+template <class Base, int code, bool anchored = false>
 void addKind(long id) {
-    FaultyAllocator<Base, code> allocator;
+    FaultyAllocator<Base, code, anchored> allocator;
     VoObjFactory::the().addAllocator(id, &allocator);
 }
 
@@ -30,6 +30,7 @@ void startOnce() {
     addKind<VoLogicalCollection, 0>(FaultModel::logical);
     addKind<VoScope, static_cast<int>(VoObjKind::component)>(FaultModel::componentScope);
     addKind<VoObj, static_cast<int>(VoObjKind::component)>(FaultModel::componentPart);
+    addKind<VoObj, static_cast<int>(VoObjKind::part), true>(FaultModel::anchoredPart);
     started = true;
 }
 
@@ -90,9 +91,12 @@ FaultModel::FaultModel()
     }
     stranger->externRef = &strangerRef;
     dynamic_cast<WorldEntry&>(*stranger).setName("stranger");
+    initAnchor() = vo(frame);
 }
 
-FaultModel::~FaultModel() = default;
+FaultModel::~FaultModel() {
+    initAnchor() = nullptr;
+}
 
 FaultyKaObj& FaultModel::add(char const* name, long kind) {
     FaultyKaObj& obj = area.createNode<FaultyKaObj>(name);

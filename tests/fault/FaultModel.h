@@ -30,7 +30,8 @@ public:
         scope = 802,
         logical = 803,
         componentScope = 804,
-        componentPart = 805
+        componentPart = 805,
+        anchoredPart = 806 ///< a part that attaches itself to frame when it initialises
     };
 
     FaultModel();

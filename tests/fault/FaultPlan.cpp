@@ -1,5 +1,7 @@
 #include "FaultPlan.h"
 
+#include "ModuleCode.h"
+
 FaultPlan& FaultPlan::the() noexcept {
     static FaultPlan plan;
     return plan;
@@ -10,6 +12,7 @@ void FaultPlan::arm(std::size_t k) noexcept {
     fired_ = false;
     target_ = k;
     calls_ = 0;
+    place_ = nullptr;
 }
 
 bool FaultPlan::disarm() noexcept {
@@ -18,13 +21,26 @@ bool FaultPlan::disarm() noexcept {
 }
 
 void FaultPlan::tick(char const* site) {
-    if (!armed_) {
+    if (armed_) {
+        count(site, module_code::innermostPlace());
+    }
+}
+
+void FaultPlan::tickFrom(char const* site, void const* caller) {
+    if (armed_) {
+        count(site, module_code::contains(caller) ? caller : nullptr);
+    }
+}
+
+void FaultPlan::count(char const* site, void const* place) {
+    if (place == nullptr) {
         return;
     }
     std::size_t const call = calls_++;
     if (call == target_) {
         armed_ = false;
         fired_ = true;
+        place_ = place;
         throw InjectedFault(site, call);
     }
 }

@@ -13,7 +13,7 @@ public:
         , call_(call)
         , origin_(this) {}
 
-    /// The virtual host operation that threw, e.g. "VoObj::objKind".
+    /// The host operation that threw, e.g. "VoObj::objKind".
     char const* site() const noexcept { return site_; }
     /// The number of the call that threw, counted from 0.
     std::size_t call() const noexcept { return call_; }
@@ -26,9 +26,10 @@ private:
     InjectedFault const* origin_;
 };
 
-/// One process-wide countdown. While armed, every call of a double's virtual operation is
-/// numbered from 0, and the call numbered k throws an InjectedFault; disarmed, the doubles
-/// behave as the host does. Single-threaded use only.
+/// One process-wide countdown. While armed, every host call that the module makes is numbered
+/// from 0, and the call numbered k throws an InjectedFault; disarmed, the host behaves as it
+/// does. A call is the module's when it comes from the module's code, directly or through the
+/// host: calls the tests make themselves are not numbered. Single-threaded use only.
 class FaultPlan {
 public:
     static FaultPlan& the() noexcept;
@@ -37,13 +38,24 @@ public:
     void arm(std::size_t k) noexcept;
     /// Stops numbering; answers whether the armed call was reached.
     bool disarm() noexcept;
+    /// The calls numbered since the last arm.
+    std::size_t calls() const noexcept { return calls_; }
+    /// The place in the module's code from which the call that threw came.
+    void const* firedPlace() const noexcept { return place_; }
 
-    /// Made by every virtual operation of a double before it does anything else.
+    /// Made by every virtual operation of a double before it does anything else: the call is
+    /// the module's when a frame of the module's code is on the stack.
     void tick(char const* site);
+    /// Made by every host function that the tests interpose, with its return address: the call
+    /// is the module's when the module made it itself.
+    void tickFrom(char const* site, void const* caller);
 
 private:
+    void count(char const* site, void const* place);
+
     bool armed_ = false;
     bool fired_ = false;
     std::size_t target_ = 0;
     std::size_t calls_ = 0;
+    void const* place_ = nullptr;
 };

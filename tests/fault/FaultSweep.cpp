@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -49,6 +50,13 @@ bool holds(VoObj const& collection, VoObj const* member) {
         .contains(const_cast<VoObj*>(member));
 }
 
+bool isCreationSite(Fault const& fault) {
+    return isSite(fault, "VoObjFactory::the") ||
+           isSite(fault, "UXBaseObjAllocator<VoObj>::create") ||
+           isSite(fault, "VoObj::initFromCreationData") ||
+           isSite(fault, "VoObjCreationStatus::succeeded");
+}
+
 // A throw out of the factory leaves the aspect without world object; one out of the new
 // object's initialisation or its status leaves the new object held, its reference not set.
 // `linkedAfter`: a failed allocation may come after the link, as in a re-creation.
@@ -58,7 +66,7 @@ std::string checkCreation(KaObj& obj, Fault const& fault, bool linkedAfter) {
     if (fault.site == nullptr) {
         return linked && !linkedAfter ? "a world object linked although its creation failed" : "";
     }
-    if (isSite(fault, "UXBaseObjAllocator<VoObj>::create")) {
+    if (isSite(fault, "VoObjFactory::the") || isSite(fault, "UXBaseObjAllocator<VoObj>::create")) {
         return held == nullptr ? "" : "a world object held after the factory threw";
     }
     if (isSite(fault, "VoObj::initFromCreationData") ||
@@ -72,19 +80,30 @@ std::string checkCreationOfGhost(FaultModel& m, std::string const& /*before*/, F
     return checkCreation(m.ghost, fault, false);
 }
 
+// Whether the fault came from placing the new world object, after everything was carried over.
+bool isPlacementSite(Fault const& fault) {
+    return isSite(fault, "VoObj::getAbsLoc") || isSite(fault, "UXTran3D::inverse");
+}
+
 // Before the old world object goes, nothing has changed. Once it is gone, the new one is held
-// as a creation leaves it; when it is linked, the children and collections it has taken over
-// are those of the old one from the first on, and the rest are left as the old one's deletion
+// as a creation leaves it, and a fault after its creation leaves it held and linked; the
+// children and collections it has taken over are those of the old one from the first on (all
+// of them when the fault came from placing it), and the rest are left as the old one's deletion
 // left them.
 std::string checkRecreationOfPump(FaultModel& m, std::string const& before, Fault const& fault) {
     VoObj const* const held = FaultModel::vo(m.pump);
     if (FaultModel::nameOf(held) == "pump") {
         return m.describe() == before ? "" : "changed before the old world object went";
     }
-    if (std::string const creation = checkCreation(m.pump, fault, true); !creation.empty()) {
-        return creation;
-    }
     bool const linked = held != nullptr && held->externRef != nullptr;
+    if (fault.site == nullptr || isCreationSite(fault)) {
+        if (std::string const creation = checkCreation(m.pump, fault, true); !creation.empty()) {
+            return creation;
+        }
+    } else if (!linked) {
+        return std::string("the new world object is not held, linked, after a fault in ") +
+               fault.site;
+    }
     std::vector<std::string> const savedChildren = {"valve", "gauge"};
     std::vector<std::string> const taken =
         held != nullptr ? childrenOf(*held) : std::vector<std::string>();
@@ -104,6 +123,9 @@ std::string checkRecreationOfPump(FaultModel& m, std::string const& before, Faul
     std::vector<VoObj const*> const collections = {FaultModel::vo(m.group),
                                                    FaultModel::vo(m.tagged)};
     std::size_t const joined = held != nullptr ? held->logicalParents.entries() : 0;
+    if (isPlacementSite(fault) && (taken.size() != savedChildren.size() || joined != 2)) {
+        return "placed before the children and collections were all taken over";
+    }
     if (!linked && joined > 0) {
         return "collections joined before the new world object was linked";
     }
@@ -136,7 +158,8 @@ std::vector<Operation> makeOperations() {
          checkCreationOfGhost},
         {"recreateVoObj",
          [](M& m, Outcome& o) {
-             o.answer = VoObjBinder::recreate(A(m.pump), creationData(M::part, recreatedAt));
+             o.answer =
+                 VoObjBinder::recreate(A(m.pump), creationData(M::anchoredPart, recreatedAt));
          },
          checkRecreationOfPump},
         {"setVoObj",
@@ -201,11 +224,11 @@ std::vector<Operation> makeOperations() {
         {"dbObjToVoObj",
          [](M& m, Outcome& o) { o.object = dbObjToVoObj(static_cast<DbObj&>(m.proto)); }},
         {"dbObjToVoObjConst",
-         [](M& m, Outcome& o) { o.object = dbObjToVoObj(static_cast<DbObj const&>(m.pump)); }},
+         [](M& m, Outcome& o) { o.object = dbObjToVoObj(static_cast<DbObj const&>(m.proto)); }},
         {"kaObjIdToNonConstVoObj",
          [](M& m, Outcome& o) { o.object = kaObjIdToNonConstVoObj(m.proto.id()); }},
         {"kaObjIdToConstVoObj",
-         [](M& m, Outcome& o) { o.object = kaObjIdToConstVoObj(m.pump.id()); }},
+         [](M& m, Outcome& o) { o.object = kaObjIdToConstVoObj(m.proto.id()); }},
         {"voObjToNonConstKaObj",
          [](M& m, Outcome& o) { o.node = voObjToNonConstKaObj(V(m.pump)); }},
         {"voObjToConstKaObj",
@@ -297,6 +320,7 @@ std::vector<Operation> const& faultOperations() {
 
 SweepFigures sweep(Operation const& operation, Injector& injector) {
     SweepFigures figures;
+    std::set<void const*> places;
     auto const fail = [&](std::size_t k, std::string const& problem) {
         ++figures.failures;
         ADD_FAILURE() << operation.name << ", fault " << k << ": " << problem;
@@ -326,6 +350,10 @@ SweepFigures sweep(Operation const& operation, Injector& injector) {
                 error = std::current_exception();
             }
             bool const faulted = !reference && injector.disarm();
+            if (faulted) {
+                ++figures.fired;
+                places.insert(injector.place());
+            }
 
             if (census().statuses != 0 || census().iterators != 0) {
                 fail(k, "statuses or iterators not released");
@@ -356,7 +384,7 @@ SweepFigures sweep(Operation const& operation, Injector& injector) {
                 }
             }
             if (!reference && !faulted) {
-                figures.faults = k - 1;
+                figures.counted = injector.counted();
                 break;
             }
         }
@@ -368,7 +396,9 @@ SweepFigures sweep(Operation const& operation, Injector& injector) {
             break;
         }
     }
-    std::cout << "fault: " << operation.name << ": " << figures.faults << ' ' << injector.unit()
-              << ", " << figures.failures << " failures\n";
+    figures.places = places.size();
+    std::cout << "fault: " << operation.name << ": " << figures.places << " places, "
+              << figures.counted << ' ' << injector.unit() << ", " << figures.fired
+              << " faults fired, " << figures.failures << " failures\n";
     return figures;
 }

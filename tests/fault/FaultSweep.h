@@ -70,11 +70,15 @@ std::vector<Operation> const& faultOperations();
 class Injector {
 public:
     virtual ~Injector() = default;
-    /// What a fault is counted as, e.g. "call sites".
+    /// What is counted, e.g. "calls".
     virtual char const* unit() const = 0;
     virtual void arm(std::size_t k) = 0;
     /// Answers whether the armed fault happened.
     virtual bool disarm() = 0;
+    /// How many were counted since the last arm.
+    virtual std::size_t counted() const = 0;
+    /// The place in the module's code from which the fault came.
+    virtual void const* place() const = 0;
     /// The fault that `error` carries when it is the injected one, unchanged; else a
     /// description of what arrived instead, in `problem`.
     virtual Fault recognise(std::exception_ptr const& error, std::size_t k,
@@ -82,10 +86,16 @@ public:
 };
 
 struct SweepFigures {
-    std::size_t faults = 0;
+    /// The places in the module's code at which a fault arrived.
+    std::size_t places = 0;
+    /// The calls or allocations that the operation makes from the module's code.
+    std::size_t counted = 0;
+    /// The faults made to happen, one per run.
+    std::size_t fired = 0;
     std::size_t failures = 0;
 };
 
 /// Sweeps `operation` with `injector`, reports every broken promise as a test failure and
-/// prints "fault: <operation>: <faults> <unit>, <failures> failures".
+/// prints "fault: <operation>: <places> places, <counted> <unit>, <fired> faults fired,
+/// <failures> failures".
 SweepFigures sweep(Operation const& operation, Injector& injector);

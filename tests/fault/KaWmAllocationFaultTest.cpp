@@ -1,6 +1,8 @@
-// Exception safety of every exported operation: the allocations fail one at a time.
+// Exception safety of every exported operation: the allocations the module makes fail one at a
+// time.
 #include "AllocationFaults.h"
 #include "FaultSweep.h"
+#include "ModuleCode.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +11,17 @@
 
 namespace {
 
+// Only the module's own allocations fail: those made while the module's code runs.
 class AllocationFailures final : public Injector {
 public:
+    AllocationFailures() noexcept { allocation_faults::countOnlyFrom(module_code::innermostPlace); }
+    AllocationFailures(AllocationFailures const&) = delete;
+    AllocationFailures& operator=(AllocationFailures const&) = delete;
+    ~AllocationFailures() override { allocation_faults::countOnlyFrom(nullptr); }
+
     char const* unit() const override { return "allocations"; }
+    std::size_t counted() const override { return allocation_faults::allocations(); }
+    void const* place() const override { return allocation_faults::failedPlace(); }
     void arm(std::size_t k) override { allocation_faults::failAfter(k); }
     bool disarm() override {
         bool const failed = allocation_faults::failed();

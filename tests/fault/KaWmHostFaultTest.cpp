@@ -1,4 +1,5 @@
-// Exception safety of every exported operation: the doubles' host calls throw one at a time.
+// Exception safety of every exported operation: the host calls the module makes throw one at a
+// time, the virtual operations of the doubles and the interposed host functions alike.
 #include "FaultSweep.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +8,11 @@ namespace {
 
 class HostCallFaults final : public Injector {
 public:
-    char const* unit() const override { return "call sites"; }
+    char const* unit() const override { return "calls"; }
     void arm(std::size_t k) override { FaultPlan::the().arm(k); }
     bool disarm() override { return FaultPlan::the().disarm(); }
+    std::size_t counted() const override { return FaultPlan::the().calls(); }
+    void const* place() const override { return FaultPlan::the().firedPlace(); }
     Fault recognise(std::exception_ptr const& error, std::size_t k,
                     std::string& problem) const override {
         try {

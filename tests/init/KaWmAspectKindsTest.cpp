@@ -12,6 +12,8 @@
 
 namespace {
 
+using kawm_test::TestModel;
+
 class AspectKinds : public ::testing::Test {
 protected:
     TestModel model;

@@ -10,6 +10,8 @@
 
 namespace {
 
+using kawm_test::TestModel;
+
 class NoAllocation : public testing::Test {
 protected:
     NoAllocation() {

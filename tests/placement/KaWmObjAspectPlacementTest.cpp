@@ -1,30 +1,26 @@
 // The object aspect's placement queries, native and standard form, and their preconditions.
 #include "KaWmProtoAspect.h"
+#include "Near.h"
 #include "TestModel.h"
+#include "VoObjBinder.h"
+#include "VoObjLocationUpdatesCache.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <numbers>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
+using kawm_test::TestModel;
+
 constexpr double pi = std::numbers::pi;
 
-testing::AssertionResult near(UXTran3D const& actual, UXTran3D const& expected) {
-    if (actual.isApprox(expected, 1e-12)) {
-        return testing::AssertionSuccess();
-    }
-    auto failure = testing::AssertionFailure() << "\n  actual  ";
-    for (double const e : actual.elements()) {
-        failure << ' ' << e;
-    }
-    failure << "\n  expected";
-    for (double const e : expected.elements()) {
-        failure << ' ' << e;
-    }
-    return failure;
-}
+using kawm_test::near;
 
 UXTran3D transposed(UXTran3D const& m) {
     UXTran3D t;
@@ -153,7 +149,7 @@ TEST_F(Placement, NativeFormIsTheWorldObjectsPlacementWhateverOutHeldBefore) {
             SCOPED_TRACE(std::string(k.name) + ", " + pair.name);
             UXTran3D out = leftover;
             pair.native(self, *k.other, out);
-            EXPECT_TRUE(near(out, k.expected(pair)));
+            EXPECT_TRUE(near(out, k.expected(pair), 1e-12));
 
             UXTran3D again = otherLeftover;
             pair.native(self, *k.other, again);
@@ -188,7 +184,7 @@ TEST_F(Placement, StandardFormIsTheTransposeOfTheNativeForm) {
             pair.standard(self, *k.other, standard);
 
             EXPECT_EQ(standard, transposed(native));
-            EXPECT_TRUE(near(standard, transposed(k.expected(pair))));
+            EXPECT_TRUE(near(standard, transposed(k.expected(pair)), 1e-12));
         }
     }
 }
@@ -220,6 +216,77 @@ TEST_F(Placement, BrokenPreconditionLeavesOutAsItWas) {
             EXPECT_EQ(out, leftover);
         }
     }
+}
+
+// Survey coordinates, in millimetres or beyond: placements far from the origin are made and
+// answered like any other.
+TEST(FarPlacement, ObjectsFarFromTheOriginArePlacedAgainstEachOther) {
+    for (double const far : {4e7, 1e8, 1e9}) {
+        SCOPED_TRACE(far);
+        TestModel model;
+        DbDomain& area = model.database().createDomain("area");
+        UXTran3D const rel = UXTran3D::rotation(1, 0, 0, 0.25) * UXTran3D::translation(1, 2, 3);
+        KaObj& base = TestModel::addPlaced(area, "base", VoObjFactory::part,
+                                           UXTran3D::rotation(0, 0, 1, 0.7) *
+                                               UXTran3D::translation(far, -far, far / 2));
+        KaObj& part = TestModel::addPlaced(area, "part", VoObjFactory::part, rel);
+        TestModel::voOf(part).attachTo(&TestModel::voOf(base), AttachmentType::fixed);
+
+        UXTran3D out;
+        ASSERT_NO_THROW(TestModel::aspectOf(part).relLocToObj(base, out));
+        EXPECT_TRUE(out.isApprox(rel, 1e-14 * far));
+        ASSERT_NO_THROW(TestModel::aspectOf(base).relLocToObj(part, out));
+        EXPECT_TRUE((out * rel).isApprox(UXTran3D(), 1e-14 * far));
+    }
+}
+
+// A relative location that the library derives by inversion is a location creation accepts.
+TEST(FarPlacement, DerivedRelativeLocationsAreAcceptedByCreation) {
+    std::mt19937 random(20261224); // fixed: the same placements on every run
+    auto const uniform = [&random](double scale) {
+        return scale * (2.0 * static_cast<double>(random()) / std::mt19937::max() - 1);
+    };
+    auto const rigid = [&uniform](double reach) {
+        return UXTran3D::rotation(uniform(1), uniform(1), uniform(1) + 2, uniform(3)) *
+               UXTran3D::translation(uniform(reach), uniform(reach), uniform(reach));
+    };
+    TestModel model;
+    DbDomain& area = model.database().createDomain("area");
+    int accepted = 0;
+    for (int k = 0; k < 100; ++k) {
+        std::string const n = std::to_string(k);
+        KaObj& from = TestModel::addPlaced(area, "from" + n, VoObjFactory::part, rigid(1e3));
+        KaObj& to = TestModel::addPlaced(area, "to" + n, VoObjFactory::part, rigid(1e3));
+        UXTran3D derived;
+        TestModel::aspectOf(from).relLocToObj(to, derived);
+        VoObjCreationData data;
+        data.objType = VoObjFactory::part;
+        data.location = derived;
+        KaObj& again = TestModel::addObject(area, "again" + n);
+        accepted += VoObjBinder::create(TestModel::aspectOf(again), data) ? 1 : 0;
+    }
+    EXPECT_EQ(accepted, 100);
+}
+
+// Once the host has started the libraries, the cache collects the library's moves until they
+// are taken or drained.
+TEST(LocationUpdates, AreCollectedUntilTakenOrDrained) {
+    TestModel model; // starts the libraries
+    std::vector<VoObj> objects(3);
+    for (VoObj& obj : objects) {
+        obj.place(UXTran3D::translation(1, 2, 3));
+    }
+    objects[0].attachTo(&objects[1], AttachmentType::fixed);
+    std::vector<VoObj*> moved = VoObjLocationUpdatesCache::takeUpdates();
+    std::sort(moved.begin(), moved.end());
+    EXPECT_EQ(moved, (std::vector<VoObj*>{&objects[0], &objects[1], &objects[2]}));
+    EXPECT_TRUE(VoObjLocationUpdatesCache::takeUpdates().empty());
+
+    objects[2].place(UXTran3D());
+    VoObjLocationUpdatesCache::drain();
+    EXPECT_TRUE(VoObjLocationUpdatesCache::takeUpdates().empty());
+    objects[1].place(UXTran3D());
+    EXPECT_EQ(VoObjLocationUpdatesCache::takeUpdates(), std::vector<VoObj*>{&objects[1]});
 }
 
 } // namespace

@@ -195,6 +195,6 @@ T& addModelObject(DbDomain& domain, std::string_view segment) {
 template <class T, class... Args>
 T& giveWorldObject(KaObj& obj, Args&&... args) {
     auto* const vo = new T(std::forward<Args>(args)...);
-    VoObjBinder::handOver(TestModel::aspectOf(obj), UXAutoPtr<VoObj>(vo));
+    VoObjBinder::handOver(kawm_test::TestModel::aspectOf(obj), UXAutoPtr<VoObj>(vo));
     return *vo;
 }

@@ -17,10 +17,16 @@ struct State {
 };
 
 State state;
+allocation_faults::Origin origin = nullptr;
+void const* failedAt = nullptr;
 
 // Counts the allocation and its bytes; answers false for the one armed to fail.
 bool admit(std::size_t size) noexcept {
     if (!state.counting) {
+        return true;
+    }
+    void const* const place = origin != nullptr ? origin() : nullptr;
+    if (origin != nullptr && place == nullptr) {
         return true;
     }
     ++state.allocations;
@@ -28,6 +34,7 @@ bool admit(std::size_t size) noexcept {
     if (state.failing && state.remaining-- == 0) {
         state.failing = false;
         state.failed = true;
+        failedAt = place;
         return false;
     }
     return true;
@@ -58,6 +65,7 @@ void* orThrow(void* p) {
 namespace allocation_faults {
 
 void failAfter(std::size_t n) noexcept {
+    failedAt = nullptr;
     state = {true, true, false, n, 0};
 }
 
@@ -80,6 +88,14 @@ std::size_t bytes() noexcept {
 
 bool failed() noexcept {
     return state.failed;
+}
+
+void countOnlyFrom(Origin from) noexcept {
+    origin = from;
+}
+
+void const* failedPlace() noexcept {
+    return failedAt;
 }
 
 } // namespace allocation_faults

@@ -22,4 +22,12 @@ std::size_t bytes() noexcept;
 /// Whether the armed failure has happened.
 bool failed() noexcept;
 
+/// Where an allocation comes from: a place in the code, or null for one not to count.
+using Origin = void const* (*)() noexcept;
+/// From now on only allocations for which `origin` names a place are counted and can fail; null
+/// counts every allocation again.
+void countOnlyFrom(Origin origin) noexcept;
+/// The place of the allocation that failed, as the origin named it; null without origin.
+void const* failedPlace() noexcept;
+
 } // namespace allocation_faults

@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+namespace kawm_test {
+
 TestModel::TestModel()
     : database_(L"plant") {
     kaWmInit();
@@ -45,3 +47,5 @@ VoObj& TestModel::voOf(KaObj& obj) {
     }
     return *vo;
 }
+
+} // namespace kawm_test

@@ -1,4 +1,5 @@
-// TestModel: a small database for the module's tests, built the way a host builds one.
+/// \file TestModel.h
+/// TestModel: a small database for the module's tests, built the way a host builds one.
 #pragma once
 
 #include "DbDomain.h"
@@ -9,6 +10,8 @@
 #include "VoObjFactory.h"
 
 #include <string_view>
+
+namespace kawm_test {
 
 /// Starts the module (kaWmInit, once per process) and holds a database, the root domain
 /// "plant", which owns everything added to it. Model objects get their object aspect from the
@@ -33,3 +36,5 @@ public:
 private:
     DbDomain database_;
 };
+
+} // namespace kawm_test

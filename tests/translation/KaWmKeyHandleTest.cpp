@@ -13,6 +13,8 @@
 
 namespace {
 
+using kawm_test::TestModel;
+
 // A handle that counts how often it is asked for its target.
 class CountingHandle final : public KhKeyHandle {
 public:
@@ -150,9 +152,12 @@ TEST_F(KeyHandles, NoHandleIsMadeWhenThereIsNoOtherObjectOrDomain) {
     ForeignExternRef namingNothing;
     VoObj namedNothing;
     namedNothing.externRef = &namingNothing;
-    // The same keys in another database: the common key is a's own key, an object.
+    // The same keys in another database: the common key would be a's own key, an object, or
+    // north, where the other database's key north/b designates this database's b.
     DbDomain annex(L"annex");
-    KaObj& annexA = TestModel::addPlaced(annex.createDomain("north"), "a");
+    DbDomain& annexNorth = annex.createDomain("north");
+    KaObj& annexA = TestModel::addPlaced(annexNorth, "a");
+    KaObj& annexB = TestModel::addPlaced(annexNorth, "b");
     // Its root domain holds no domain south.
     KaObj& reRooted = placed(south.createNode<ReRootedObj>("rr", elsewhere));
     // No domain has adopted it, so it has no key to share and no root domain.
@@ -171,7 +176,9 @@ TEST_F(KeyHandles, NoHandleIsMadeWhenThereIsNoOtherObjectOrDomain) {
         {"own world object of an object in no domain", &loose, &TestModel::voOf(loose)},
         {"other world object naming the same model object", &a, &alsoA},
         {"other world object whose reference names nothing", &a, &namedNothing},
-        {"common key designating an object", &a, &TestModel::voOf(annexA)},
+        {"same key in another database", &a, &TestModel::voOf(annexA)},
+        {"sibling's key in another database", &a, &TestModel::voOf(annexB)},
+        {"from another database", &annexA, &TestModel::voOf(b)},
         {"common key designating nothing", &reRooted, &TestModel::voOf(x)},
     };
     for (Case const& k : cases) {

@@ -12,6 +12,8 @@
 
 namespace {
 
+using kawm_test::TestModel;
+
 using testing::Ref;
 using testing::Return;
 using testing::StrictMock;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -31,7 +32,6 @@ TEST(ApiId, DesignatesItsNodeUntilTheNodeIsDestroyed) {
         EXPECT_EQ(id, node.id());
         EXPECT_FALSE(id.isNull());
         EXPECT_EQ(table.node(id), &node);
-        EXPECT_EQ(table.idOf(&node), id);
         EXPECT_EQ(table.key(id), &node.key);
     }
     EXPECT_EQ(table.size(), enrolled);
@@ -68,6 +68,20 @@ TEST(ApiId, NeverDesignatesANodeMadeAfterItsOwnWasDestroyed) {
     }
 }
 
+// Nodes made with new come from a pool that hands a freed node's block to the next node of its
+// size: the new node lives where the old one did, and only its own identifier resolves to it.
+TEST(ApiId, APooledNodeInADestroyedNodesPlaceIsDesignatedOnlyByItsOwnIdentifier) {
+    auto first = std::make_unique<TestObj>();
+    ApiId const firstId = first->id();
+    DbNode const* const place = first.get();
+    first.reset();
+    auto const second = std::make_unique<TestObj>();
+    ASSERT_EQ(second.get(), place);
+    EXPECT_NE(second->id(), firstId);
+    EXPECT_EQ(ApiNodeTable::the().node(firstId), nullptr);
+    EXPECT_EQ(ApiNodeTable::the().node(second->id()), second.get());
+}
+
 TEST(ApiId, NullNodeDesignatesNothing) {
     TestObj node;
     ApiId id = node.id();
@@ -79,10 +93,31 @@ TEST(ApiId, NullNodeDesignatesNothing) {
     EXPECT_TRUE(keyOf(ApiId()).isNull());
 }
 
-TEST(ApiNodeTable, RefusesToEnrolANodeTwice) {
-    TestObj node;
-    EXPECT_THROW(ApiNodeTable::the().enroll(&node, &node.key), std::logic_error);
-    EXPECT_EQ(ApiNodeTable::the().node(node.id()), &node);
+// Slots are reused, last freed first, and each identifier keeps designating its own node.
+TEST(ApiNodeTable, ReusedSlotsResolveOnlyTheirNewNodes) {
+    ApiNodeTable const& table = ApiNodeTable::the();
+    std::vector<std::unique_ptr<TestObj>> nodes(6);
+    for (auto& node : nodes) {
+        node = std::make_unique<TestObj>();
+    }
+    std::vector<ApiId> stale;
+    for (std::size_t k : {1U, 3U, 4U}) {
+        stale.push_back(nodes[k]->id());
+        nodes[k] = std::make_unique<TestObj>();
+    }
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+        ApiId id;
+        id.setNode(nodes[k].get());
+        EXPECT_EQ(id, nodes[k]->id());
+        EXPECT_EQ(table.node(id), nodes[k].get()) << k;
+        EXPECT_EQ(table.key(id), &nodes[k]->key) << k;
+    }
+    for (ApiId const& id : stale) {
+        EXPECT_EQ(table.node(id), nullptr);
+        for (auto const& node : nodes) {
+            EXPECT_NE(id, node->id());
+        }
+    }
 }
 
 class ApiIdListTest : public testing::Test {
@@ -116,6 +151,19 @@ TEST_F(ApiIdListTest, CommonKeyOfTheDesignatedNodes) {
     EXPECT_EQ(commonKeyOf({pump.id(), area.id()}), ApiKey("site/area"));
     EXPECT_EQ(commonKeyOf({pump.id(), other.id()}), ApiKey(""));
     EXPECT_EQ(commonKeyOf({database.id(), pump.id()}), ApiKey(""));
+}
+
+TEST_F(ApiIdListTest, NoCommonKeyAcrossDatabases) {
+    // The same paths in another database, and a node in none: keys that share no path.
+    DbDomain annex;
+    DbDomain& annexSite = annex.createDomain("site");
+    TestObj& annexTank = annexSite.createNode<TestObj>("tank");
+    TestObj loose;
+    EXPECT_EQ(commonKeyOf({tank.id(), annexTank.id()}), std::nullopt);
+    EXPECT_EQ(commonKeyOf({pump.id(), valve.id(), annexSite.id()}), std::nullopt);
+    EXPECT_EQ(commonKeyOf({annex.id(), database.id()}), std::nullopt);
+    EXPECT_EQ(commonKeyOf({pump.id(), loose.id()}), std::nullopt);
+    EXPECT_EQ(commonKeyOf({annexTank.id(), annexSite.id()}), ApiKey("site"));
 }
 
 TEST_F(ApiIdListTest, NoCommonKeyWhenAnIdentifierDesignatesNothing) {

@@ -43,6 +43,35 @@ TEST(ApiKey, RefusesEmptySegments) {
     }
 }
 
+TEST(ApiKey, RefusesSegmentsWithNul) {
+    using namespace std::string_literals;
+    EXPECT_THROW(ApiKey("a\0b"s), std::invalid_argument);
+    EXPECT_THROW((void)ApiKey("a").child("b\0"s), std::invalid_argument);
+}
+
+// Keys made from a parent share its segments: each must stay whole when the keys it was made
+// from, or made with, are gone or reassigned.
+TEST(ApiKey, KeysOutliveTheKeysTheyShareSegmentsWith) {
+    std::optional<ApiKey> parent(ApiKey("site/area"));
+    ApiKey const pump = parent->child("pump");
+    ApiKey valve = parent->child("valve");
+    ApiKey copy = pump;
+    parent.reset();
+    EXPECT_EQ(pump.toString(), "site/area/pump");
+    EXPECT_EQ(pump, ApiKey("site/area/pump")) << "equal to a key parsed on its own";
+    EXPECT_NE(pump, valve);
+    EXPECT_EQ(pump.commonKey(valve), ApiKey("site/area"));
+    valve = copy;
+    copy = ApiKey("other");
+    ApiKey& self = valve;
+    valve = self;
+    EXPECT_EQ(valve, pump);
+    EXPECT_EQ(copy.segment(0), "other");
+    ApiKey moved = std::move(valve);
+    EXPECT_EQ(moved.leaf(), "pump");
+    EXPECT_EQ(moved.subKey(ApiKey("site")), ApiKey("area/pump"));
+}
+
 TEST(ApiKey, NullKeyDiffersFromTheEmptyKey) {
     ApiKey const null;
     ApiKey const empty("");
@@ -115,6 +144,8 @@ TEST(ApiKey, CommonKeyIsTheLongestSharedBeginning) {
         {"a/b", "a/b", "a/b"},
         {"a/b", "c/b", ""},
         {"ab/c", "a/c", ""},
+        {"a/x/c", "a/y/c", "a"},
+        {"a/b/c/d", "a/x/c/d", "a"},
         {"", "a", ""},
         {"a", std::nullopt, std::nullopt},
         {std::nullopt, "a", std::nullopt},

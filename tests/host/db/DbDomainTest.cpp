@@ -11,12 +11,14 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
 
 using testing::_;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::IsEmpty;
 using testing::Return;
 
@@ -166,6 +168,79 @@ TEST_F(DbDomainTest, DestroyNodeFreesItsSegmentAndKeepsTheOrder) {
     EXPECT_EQ(site.databaseKeyToNode(ApiKey("site/valve")), &again);
     EXPECT_THROW(area.destroyNode(tank), std::invalid_argument) << "a node of another domain";
     EXPECT_EQ(site.child("tank"), &tank);
+}
+
+// Many nodes destroyed in an order that leaves holes everywhere, so that the domain compacts
+// its nodes and its segment index several times: the survivors keep their order and segments,
+// the destroyed ones resolve no more, and their segments are free again.
+TEST(DbDomainDestroy, SurvivorsKeepOrderAndSegmentsAcrossCompactions) {
+    DbDomain database(L"plant");
+    std::vector<TestObj*> nodes;
+    std::vector<ApiId> ids;
+    constexpr std::size_t count = 300;
+    for (std::size_t k = 0; k < count; ++k) {
+        nodes.push_back(&database.createNode<TestObj>("n" + std::to_string(k)));
+        ids.push_back(nodes.back()->id());
+    }
+    std::vector<DbNode*> survivors;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k % 7 != 3) {
+            database.destroyNode(*nodes[k]);
+        } else {
+            survivors.push_back(nodes[k]);
+        }
+    }
+    ASSERT_EQ(database.numOfNodes(), survivors.size());
+    std::unique_ptr<DbIterator> const it(database.createIterator(nullptr));
+    EXPECT_EQ(walk(it), survivors);
+    for (std::size_t k = 0; k < count; ++k) {
+        std::string const segment = "n" + std::to_string(k);
+        bool const survives = k % 7 == 3;
+        EXPECT_EQ(database.child(segment), survives ? nodes[k] : nullptr) << segment;
+        EXPECT_EQ(ApiNodeTable::the().node(ids[k]) != nullptr, survives) << segment;
+    }
+    for (DbNode* node : survivors) {
+        EXPECT_EQ(database.databaseKeyToNode(node->key), node);
+        database.destroyNode(*node);
+    }
+    EXPECT_EQ(database.numOfNodes(), 0U);
+    TestObj& again = database.createNode<TestObj>("n3");
+    EXPECT_EQ(database.child("n3"), &again);
+    EXPECT_NE(again.id(), ids[3]);
+}
+
+TEST_F(DbDomainTest, DestroyingManyNodesKeepsTheOthersInOrderAndFound) {
+    DbDomain& many = database.createDomain("many");
+    std::vector<TestObj*> alive;
+    for (int k = 0; k < 100; ++k) {
+        alive.push_back(&many.createNode<TestObj>("n" + std::to_string(k)));
+    }
+    // Every third from the front, then the last ones, then all but two: holes left behind,
+    // closed up and left again.
+    auto const destroyWhere = [&](auto doomed) {
+        std::vector<TestObj*> kept;
+        for (std::size_t i = 0; i < alive.size(); ++i) {
+            if (doomed(i, alive.size())) {
+                many.destroyNode(*alive[i]);
+            } else {
+                kept.push_back(alive[i]);
+            }
+        }
+        alive = kept;
+        std::unique_ptr<DbIterator> const it(many.createIterator(nullptr));
+        EXPECT_THAT(walk(it), ElementsAreArray(alive.begin(), alive.end()));
+        EXPECT_EQ(many.numOfNodes(), alive.size());
+        for (TestObj* node : alive) {
+            EXPECT_EQ(many.child(node->key.leaf()), node);
+        }
+    };
+    destroyWhere([](std::size_t i, std::size_t) { return i % 3 == 0; });
+    destroyWhere([](std::size_t i, std::size_t n) { return i + 5 >= n; });
+    destroyWhere([](std::size_t i, std::size_t n) { return i != 1 && i + 1 != n; });
+    TestObj& again = many.createNode<TestObj>("n0");
+    alive.push_back(&again);
+    destroyWhere([](std::size_t, std::size_t) { return false; });
+    EXPECT_EQ(many.child("n3"), nullptr);
 }
 
 TEST_F(DbDomainTest, DestroyingADomainDestroysItsSubtree) {

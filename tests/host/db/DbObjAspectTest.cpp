@@ -102,6 +102,43 @@ TEST_F(DbObjAspectTest, AspectsGoWithTheirObjectOrWhenRemoved) {
     EXPECT_EQ(aspectsDestroyed, 2);
 }
 
+// The container holds its first aspect apart from the others: removing and replacing must work
+// on either side, and the first place is filled again from the others.
+TEST(DbAspectContainer, AddRemoveAndReplaceOnTheFirstAndTheOtherAspects) {
+    DbAspectContainer aspects;
+    auto* const a5 = &aspects.add(std::make_unique<TestAspect<5, 0>>());
+    auto* const a6 = &aspects.add(std::make_unique<TestAspect<6, 0>>());
+    auto* const a7 = &aspects.add(std::make_unique<TestAspect<7, 0>>());
+    EXPECT_EQ(aspects.size(), 3U);
+    EXPECT_EQ(aspects.get(5), a5);
+    EXPECT_EQ(aspects.get(6), a6);
+    EXPECT_EQ(aspects.get(7), a7);
+
+    aspectsDestroyed = 0;
+    EXPECT_TRUE(aspects.remove(5));
+    EXPECT_EQ(aspectsDestroyed, 1);
+    EXPECT_EQ(aspects.get(5), nullptr);
+    EXPECT_EQ(aspects.get(6), a6);
+    EXPECT_EQ(aspects.get(7), a7);
+    EXPECT_EQ(aspects.size(), 2U);
+
+    auto* const b7 = &aspects.add(std::make_unique<TestAspect<7, 11>>());
+    auto* const b6 = &aspects.add(std::make_unique<TestAspect<6, 11>>());
+    EXPECT_EQ(aspectsDestroyed, 3);
+    EXPECT_EQ(aspects.size(), 2U);
+    EXPECT_EQ(aspects.get(6), b6);
+    EXPECT_EQ(aspects.get(7), b7);
+
+    EXPECT_TRUE(aspects.remove(7));
+    EXPECT_TRUE(aspects.remove(6));
+    EXPECT_FALSE(aspects.remove(6));
+    EXPECT_EQ(aspects.size(), 0U);
+    EXPECT_EQ(aspects.get(6), nullptr);
+    auto* const again = &aspects.add(std::make_unique<TestAspect<6, 0>>());
+    EXPECT_EQ(aspects.get(6), again);
+    EXPECT_EQ(aspects.size(), 1U);
+}
+
 TEST_F(DbObjAspectTest, WrittenWithTheDomainThatHoldsTheOwnerDirectly) {
     DbObjAspect* const aspect = obj.createAspect(variant);
     EXPECT_TRUE(aspect->shouldBeWritten(area));

@@ -16,6 +16,7 @@ TEST(DbObjOfId, DesignatedDatabaseObjectsOnly) {
     KaObj& doomed = site.createNode<KaObj>("doomed");
     ApiId const gone = doomed.id();
     site.destroyNode(doomed);
+    DbDomain& reused = site.createDomain("reused"); // in the destroyed object's identifier slot
 
     struct Case {
         char const* what;
@@ -23,9 +24,13 @@ TEST(DbObjOfId, DesignatedDatabaseObjectsOnly) {
         DbObj* expected;
     };
     Case const cases[] = {
-        {"a model object", pump.id(), &pump},     {"a domain", site.id(), nullptr},
-        {"the database", database.id(), nullptr}, {"an instance manager", manager.id(), nullptr},
-        {"a destroyed object", gone, nullptr},    {"no node", ApiId(), nullptr},
+        {"a model object", pump.id(), &pump},
+        {"a domain", site.id(), nullptr},
+        {"the database", database.id(), nullptr},
+        {"an instance manager", manager.id(), nullptr},
+        {"a destroyed object", gone, nullptr},
+        {"no node", ApiId(), nullptr},
+        {"a domain in a reused slot", reused.id(), nullptr},
     };
     for (Case const& c : cases) {
         EXPECT_EQ(dbObj(c.id), c.expected) << c.what;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -107,6 +108,25 @@ TEST(RWClassicWString, OutputOfIllFormedInputRoundTrips) {
         EXPECT_EQ(RWClassicWString::fromUtf8(encoded), once);
         EXPECT_EQ(RWClassicWString::fromUtf8(encoded).toUtf8(), encoded);
     }
+}
+
+// Copies share their text: each must keep its own value whatever happens to the others.
+TEST(RWClassicWString, CopiesKeepTheirValueWhenTheOriginalChangesOrGoes) {
+    auto original = std::make_unique<RWClassicWString>(L"Feed pump");
+    RWClassicWString copy = *original;
+    RWClassicWString assigned;
+    assigned = copy;
+    *original = L"Valve";
+    EXPECT_EQ(copy.view(), L"Feed pump");
+    original.reset();
+    EXPECT_EQ(assigned, RWClassicWString(L"Feed pump"));
+    RWClassicWString& self = assigned;
+    assigned = self;
+    EXPECT_EQ(assigned.length(), 9U);
+    RWClassicWString const moved = std::move(copy);
+    EXPECT_EQ(moved.data()[9], L'\0');
+    EXPECT_TRUE(RWClassicWString(L"").isNull());
+    EXPECT_EQ(RWClassicWString(static_cast<wchar_t const*>(nullptr)).data(), std::wstring_view());
 }
 
 } // namespace

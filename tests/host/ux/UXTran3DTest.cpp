@@ -1,6 +1,6 @@
 // UXTran3D: row-vector transforms, their product, transpose and inverse, also in place.
 #include "UXTran3D.h"
-#include "../PointNear.h"
+#include "Near.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using ::near; // the points' comparison, beside the transforms' below
+using kawm_test::near;
 
 constexpr double pi = std::numbers::pi;
 
@@ -21,22 +21,6 @@ UXTran3D scaling(double x, double y, double z) {
 
 // An affine transform without any symmetry: rotation, shear, non-uniform scale, translation.
 UXTran3D const general({2, 0.5, -1, 0, 0.25, 3, 0.75, 0, -0.5, 1, 1.5, 0, 4, -2, 7, 1});
-
-testing::AssertionResult near(UXTran3D const& actual, UXTran3D const& expected,
-                              double tolerance = 1e-9) {
-    if (actual.isApprox(expected, tolerance)) {
-        return testing::AssertionSuccess();
-    }
-    auto failure = testing::AssertionFailure() << "\n  actual  ";
-    for (double const e : actual.elements()) {
-        failure << e << ' ';
-    }
-    failure << "\n  expected";
-    for (double const e : expected.elements()) {
-        failure << ' ' << e;
-    }
-    return failure;
-}
 
 UXTran3D transposeOf(UXTran3D const& m) {
     UXTran3D out;
@@ -176,6 +160,45 @@ TEST(UXTran3D, InPlaceFormsGiveTheSameResultAndReturnTheirArgument) {
     EXPECT_EQ(transposed, general);
 }
 
+TEST(UXTran3D, RigidTransformsInvertExactlyAffineWhereverTheyMoveTheOrigin) {
+    // Survey coordinates: far from the origin, in millimetres or beyond.
+    for (double const far : {4e7, 1e8, 1e9, 1e12}) {
+        SCOPED_TRACE(far);
+        UXTran3D const rigid =
+            UXTran3D::rotation(0.3, -1, 2, 1.1) * UXTran3D::translation(far, -far / 3, far / 7);
+        UXTran3D inverse;
+        ASSERT_NO_THROW(rigid.inverse(inverse));
+        EXPECT_TRUE(inverse.isAffine()); // exactly (0, 0, 0, 1), not within rounding
+        EXPECT_TRUE(near(rigid * inverse, UXTran3D(), 1e-15 * far));
+        // The linear part of the inverse of a rotation is its transpose, at any translation.
+        UXTran3D linear = inverse;
+        linear(3, 0) = linear(3, 1) = linear(3, 2) = 0;
+        EXPECT_TRUE(near(linear, transposeOf(UXTran3D::rotation(0.3, -1, 2, 1.1)), 1e-15));
+    }
+}
+
+TEST(UXTran3D, InverseOfAnAffineProductIsExactlyAffine) {
+    // Products and inverses of affine transforms, as placements derive them, stay exactly affine.
+    UXTran3D m = general;
+    for (int step = 0; step < 50; ++step) {
+        m = m * UXTran3D::rotation(1, step, 2, 0.1 * step) * UXTran3D::translation(step, 1e3, -7);
+        UXTran3D inverse;
+        m.inverse(inverse);
+        ASSERT_TRUE(inverse.isAffine()) << "step " << step;
+        ASSERT_TRUE((m * inverse).isAffine()) << "step " << step;
+    }
+}
+
+TEST(UXTran3D, ProjectiveTransformsInvertToo) {
+    UXTran3D projective = general;
+    projective(0, 3) = 0.25;
+    projective(2, 3) = -0.5;
+    projective(3, 3) = 2;
+    UXTran3D const inverse = inverseOf(projective);
+    EXPECT_TRUE(near(projective * inverse, UXTran3D()));
+    EXPECT_TRUE(near(inverse * projective, UXTran3D()));
+}
+
 TEST(UXTran3D, InverseOfASingularTransformThrowsAndLeavesItsArgument) {
     struct Case {
         char const* name;
@@ -189,6 +212,11 @@ TEST(UXTran3D, InverseOfASingularTransformThrowsAndLeavesItsArgument) {
          UXTran3D({0.1, 0.2, 0.3, 0, 0.3, 0.6, 0.9, 0, 0.7, 0.1, 0.4, 0, 1, 2, 3, 1})},
         {"dependent rows, large",
          UXTran3D({1e6, 2e6, 0, 0, 0, 0, 1e6, 0, 3e6, 6e6, 0, 0, 0, 0, 0, 1})},
+        {"dependent rows, small",
+         UXTran3D({1e-6, 2e-6, 0, 0, 0, 0, 1e-6, 0, 3e-6, 6e-6, 0, 0, 0, 0, 0, 1})},
+        {"far, flattened", scaling(1, 0, 1) * UXTran3D::translation(1e9, 1e9, 1e9)},
+        {"not finite", UXTran3D::translation(0, HUGE_VAL, 0)},
+        {"projective, dependent rows", UXTran3D({1, 2, 3, 1, 2, 4, 6, 2, 0, 0, 1, 0, 5, 5, 5, 1})},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);

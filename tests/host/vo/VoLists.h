@@ -2,6 +2,7 @@
 #pragma once
 
 #include "VoCollection.h"
+#include "VoLogicalCollection.h"
 #include "VoObj.h"
 #include "VoObjLink.h"
 #include "VoObjectsList.h"
@@ -37,4 +38,8 @@ inline std::vector<VoObj*> nodesOf(VoCollection const& collection) {
 template <class T>
 std::vector<T> entriesOf(RWClassicTValOrderedVector<T> const& v) {
     return {v.begin(), v.end()};
+}
+
+inline std::vector<VoObj*> entriesOf(VoLogicalCollection::Members const& members) {
+    return {members.begin(), members.end()};
 }

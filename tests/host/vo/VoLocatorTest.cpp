@@ -1,5 +1,5 @@
 // VoObjLocator and VoObj placement: primary parents, absolute and relative locations.
-#include "../PointNear.h"
+#include "Near.h"
 #include "VoCollection.h"
 #include "VoObj.h"
 #include "VoObjLocationUpdatesCache.h"
@@ -12,6 +12,8 @@
 #include <stdexcept>
 
 namespace {
+
+using kawm_test::near;
 
 constexpr double pi = std::numbers::pi;
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -139,10 +140,28 @@ TEST(VoLogicalCollection, HoldsManyChildren) {
         obj.addLogicalParent(&l);
     }
     ASSERT_EQ(l.children().entries(), objects.size());
+    std::vector<VoObj*> const children = entriesOf(l.children());
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        EXPECT_EQ(l.children()[i], &objects[i]);
+        EXPECT_EQ(children[i], &objects[i]);
         EXPECT_THAT(entriesOf(objects[i].logicalParents), ElementsAre(&l));
     }
+}
+
+TEST(VoLogicalCollection, ChildrenLeavingAnywhereKeepTheOthersInOrder) {
+    VoLogicalCollection l;
+    VoObj a, b, d;
+    auto c = std::make_unique<VoObj>();
+    for (VoObj* obj : {&a, &b, c.get(), &d}) {
+        l.addChild(obj);
+    }
+    c.reset();
+    EXPECT_TRUE(l.removeChild(&a));
+    EXPECT_THAT(entriesOf(l.children()), ElementsAre(&b, &d));
+    l.addChild(&a);
+    EXPECT_THAT(entriesOf(l.children()), ElementsAre(&b, &d, &a));
+    EXPECT_EQ(l.children().entries(), 3U);
+    EXPECT_TRUE(l.children().contains(&a));
+    EXPECT_FALSE(l.children().contains(nullptr));
 }
 
 // Objects and collections in which one link at a time is attempted.

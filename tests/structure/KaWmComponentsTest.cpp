@@ -1,6 +1,6 @@
 // Sub- and super-component classification, the order of examination and host faults.
-#include "HostDoubles.h"
 #include "KaWmComponents.h"
+#include "HostDoubles.h"
 #include "VoCollection.h"
 #include "VoObj.h"
 #include "VoObjKind.h"

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace sequence_harness {
+
 /// What one sequence did.
 struct SequenceReport {
     /// The operations decoded and run.
@@ -24,9 +26,13 @@ inline constexpr std::size_t maxOperations = 96;
 /// Each operation is one byte that selects it and up to four bytes of arguments; missing
 /// argument bytes read as zero. After each step the module's answers to every query are
 /// compared with the reference model's: which world object each aspect holds and whether it
-/// names its model object, the translations in both directions, placement, attachment parent,
-/// children (also by type), descendants, scope, entities, roots, the status queries, component
-/// classification, the scope lookups of domains and an instance manager, the scope filter, the
-/// converter, the external references and their key handles. Every world object must be
-/// deleted exactly when the reference model deletes it, and once.
+/// names its model object, the translations in both directions, every placement query,
+/// attachment parent, children (also by type), descendants, logical collections and their
+/// members in order, scope, entities, roots, the status queries, component classification, the
+/// scope lookups of domains and an instance manager, the scope filter, the converter, the
+/// external references and their key handles, with their domains, also to a world object of
+/// another library's reference. Every world object must be deleted exactly when the reference
+/// model deletes it, and once.
 SequenceReport runSequence(std::span<std::uint8_t const> bytes);
+
+} // namespace sequence_harness

@@ -9,6 +9,8 @@
 
 namespace {
 
+using kawm_test::TestModel;
+
 TEST(ExternRefIdentifier, IsTheTablesIdentifierOfTheModelObjectInAReusedSlot) {
     TestModel model;
     KaObj& gone = TestModel::addPlaced(model.database(), "gone");

@@ -5,6 +5,7 @@
 #include "RWClassicTValOrderedVector.h"
 #include "TestModel.h"
 #include "VoCollection.h"
+#include "VoObjBinder.h"
 #include "VoObjFactory.h"
 #include "VoScope.h"
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using kawm_test::TestModel;
 
 using testing::ElementsAre;
 using KaObjList = RWClassicTValOrderedVector<KaObj*>;
@@ -107,6 +110,19 @@ TEST_F(ListEntities, AnObjectThatIsNoScopeAnswersFalseAndLeavesTheOutputAlone) {
         EXPECT_FALSE(list(*obj));
         EXPECT_THAT(entriesOf(out), ElementsAre(&plain, nullptr));
     }
+}
+
+TEST_F(ListEntities, AScopeWhoseOwnerLiesInNoDomainAnswersFalseAndLeavesTheOutputAlone) {
+    KaObj loose; // no domain has adopted it
+    loose.createAspect(KaWmObjAspect::allocatorId);
+    VoObjCreationData data;
+    data.objType = VoObjFactory::scope;
+    ASSERT_TRUE(VoObjBinder::create(TestModel::aspectOf(loose), data));
+    collectionOf(loose).addNode(TestModel::voOf(e1));
+    ASSERT_TRUE(TestModel::aspectOf(loose).isScope());
+
+    EXPECT_FALSE(list(loose));
+    EXPECT_THAT(entriesOf(out), ElementsAre(&plain, nullptr));
 }
 
 TEST_F(ListEntities, ReleasesTheIteratorWhenAHostCallThrows) {

@@ -1,7 +1,7 @@
 // KaWmScopeFilter on every kind of node, and its copies, moves and assignments.
+#include "KaWmScopeFilter.h"
 #include "DbInstanceMgr.h"
 #include "KaWmProtoAspect.h"
-#include "KaWmScopeFilter.h"
 #include "TestModel.h"
 #include "VoObjFactory.h"
 
@@ -10,6 +10,8 @@
 #include <utility>
 
 namespace {
+
+using kawm_test::TestModel;
 
 class ScopeFilter : public testing::Test {
 protected:

@@ -18,6 +18,8 @@
 
 namespace {
 
+using kawm_test::TestModel;
+
 using testing::ElementsAre;
 using testing::IsEmpty;
 using KaObjList = RWClassicTValOrderedVector<KaObj*>;

@@ -1,7 +1,7 @@
 // Domain and instance-manager scope lookups, their filter and iterator, also on host faults.
+#include "KaWmScopeLookup.h"
 #include "HostDoubles.h"
 #include "KaWmProtoAspect.h"
-#include "KaWmScopeLookup.h"
 #include "TestModel.h"
 #include "VoCollection.h"
 #include "VoObjFactory.h"
@@ -13,6 +13,8 @@
 #include <initializer_list>
 
 namespace {
+
+using kawm_test::TestModel;
 
 /// Nodes of every kind the lookups meet; each scope node's world object has a parent of its
 /// own sort.

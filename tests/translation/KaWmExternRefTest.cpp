@@ -9,6 +9,8 @@
 
 namespace {
 
+using kawm_test::TestModel;
+
 class ExternRef : public ::testing::Test {
 protected:
     TestModel model;

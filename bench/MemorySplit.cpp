@@ -1,0 +1,87 @@
+// kawm-bench --memory-split: the heap a million model objects take, layer by layer, beside the
+// sizes of the classes each layer adds, as one JSON object.
+#include "MemorySplit.h"
+
+#include "DbDomain.h"
+#include "KaObj.h"
+#include "KaWmAspectLookup.h"
+#include "KaWmInit.h"
+#include "KaWmObjAspect.h"
+#include "VoObj.h"
+#include "VoObjBinder.h"
+#include "VoObjFactory.h"
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+// Bytes of the heap in use, small blocks and mapped ones.
+long long heapInUse() {
+    struct mallinfo2 const info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+}
+
+} // namespace
+
+int reportMemorySplit(std::size_t n) {
+    kaWmInit();
+    std::vector<KaObj*> objects;
+    objects.reserve(n);
+    RWClassicWString const shared(L"shared");
+    DbDomain database(L"plant");
+
+    // Nodes whose names share one text: node, key segment, domain slot and segment index, and
+    // identifier slot.
+    long long const start = heapInUse();
+    DbDomain& area = database.createDomain("area");
+    for (std::size_t k = 0; k < n; ++k) {
+        auto node = std::make_unique<KaObj>();
+        node->name = shared;
+        objects.push_back(
+            &static_cast<KaObj&>(area.adopt(std::move(node), "n" + std::to_string(k))));
+    }
+    long long const nodes = heapInUse();
+    // The default display names, one text per node.
+    for (KaObj* obj : objects) {
+        obj->name = RWClassicWString::fromUtf8(obj->key.leaf());
+    }
+    long long const names = heapInUse();
+    for (KaObj* obj : objects) {
+        if (obj->createAspect(KaWmObjAspect::allocatorId) == nullptr) {
+            throw std::logic_error("bench: the aspect factory knows no object aspect");
+        }
+    }
+    long long const aspects = heapInUse();
+    for (KaObj* obj : objects) {
+        VoObjCreationData data;
+        data.objType = VoObjFactory::part;
+        if (!VoObjBinder::create(*kaWmObjAspectOf(*obj), data)) {
+            throw std::logic_error("bench: a world object could not be created");
+        }
+    }
+    long long const worlds = heapInUse();
+
+    auto const per = [n](long long bytes) {
+        return static_cast<double>(bytes) / static_cast<double>(n);
+    };
+    std::printf("{\"objects\": %zu, \"heap_per_object\": %.1f, \"nodes_keys_index_ids\": %.1f, "
+                "\"names\": %.1f, \"aspects\": %.1f, "
+                "\"world_objects\": %.1f, "
+                "\"sizeof_KaObj\": %zu, \"sizeof_DbNode\": %zu, \"sizeof_ApiKey\": %zu, "
+                "\"sizeof_RWClassicWString\": %zu, \"sizeof_DbAspectContainer\": %zu, "
+                "\"sizeof_KaWmObjAspect\": %zu, \"sizeof_VoObj\": %zu}\n",
+                n, per(worlds - start), per(nodes - start), per(names - nodes),
+                per(aspects - names), per(worlds - aspects), sizeof(KaObj), sizeof(DbNode),
+                sizeof(ApiKey), sizeof(RWClassicWString), sizeof(DbAspectContainer),
+                sizeof(KaWmObjAspect), sizeof(VoObj));
+    return 0;
+}
+
+} // namespace bench

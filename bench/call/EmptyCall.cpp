@@ -1,0 +1,7 @@
+#include "EmptyCall.h"
+
+namespace benchcall {
+
+void empty() noexcept {}
+
+} // namespace benchcall

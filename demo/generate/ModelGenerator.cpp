@@ -1,0 +1,235 @@
+#include "ModelGenerator.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kawm::demo {
+namespace {
+
+// splitmix64: small, fast, and the same on every platform.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) noexcept
+        : state_(seed) {}
+
+    std::uint64_t next() noexcept {
+        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30U)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27U)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31U);
+    }
+    /// Uniform in [low, high].
+    std::uint64_t between(std::uint64_t low, std::uint64_t high) noexcept {
+        return low + next() % (high - low + 1);
+    }
+    /// Uniform in [low, high), in steps of 1/1000.
+    double real(double low, double high) noexcept {
+        auto const steps = static_cast<std::uint64_t>((high - low) * 1000);
+        return low + static_cast<double>(next() % steps) / 1000;
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+constexpr std::uint64_t minUnit = 100;
+constexpr std::uint64_t maxUnit = 1000;
+constexpr std::uint64_t unitsPerArea = 8;
+
+// The objects of an equipment group, by role; the pattern repeats through a unit, and each
+// role holds or is attached to roles before it only, so that any prefix of it is valid.
+constexpr std::size_t groupSize = 13;
+
+struct RoleShape {
+    std::string_view suffix;
+    std::string_view kind;
+    int in;       // the role whose object holds it; -1 the unit scope, -2 none
+    int attachTo; // the role it is attached to; -1 none
+    std::string_view type;
+};
+constexpr std::array<RoleShape, groupSize> roles{{
+    {"", "scope", -1, -1, ""},
+    {"-casing", "part", 0, 0, "fixed"},
+    {"-motor", "part", 0, 1, "hinged"},
+    {"-fan", "part", 0, 2, "sliding"},
+    {"-guard", "part", 0, 1, "resting"},
+    {"-sensor", "part", -2, 3, "fixed"},
+    {"-rack", "collection", -1, -1, ""},
+    {"-tray-1", "part", 6, -1, ""},
+    {"-tray-2", "part", 6, 7, "resting"},
+    {"-piping", "component", -1, -1, ""},
+    {"-spool", "component-part", 9, 9, "fixed"},
+    {"-branch", "component", 9, -1, ""},
+    {"-flange", "component-part", 11, 10, "hinged"},
+}};
+
+std::string number(std::uint64_t value, int width) {
+    std::array<char, 24> digits{};
+    auto const end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    std::string text(digits.data(), end);
+    return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(text.size()))),
+                       '0') +
+           text;
+}
+
+std::string real(double value) {
+    std::array<char, 32> text{};
+    int const length = std::snprintf(text.data(), text.size(), "%.3f", value);
+    return std::string(text.data(), static_cast<std::size_t>(length));
+}
+
+// The domains that hold objects, with how many each holds.
+struct Unit {
+    std::string key; // site/aNNN/uNN
+    std::uint64_t objects;
+};
+
+std::vector<Unit> planUnits(std::uint64_t objects, Random& random) {
+    std::vector<Unit> units;
+    for (std::uint64_t left = objects; left > 0;) {
+        std::uint64_t size = left;
+        if (left > maxUnit) {
+            size = random.between(minUnit, maxUnit);
+            size = left - size < minUnit ? left - minUnit : size;
+        }
+        std::uint64_t const index = units.size();
+        units.push_back(Unit{"site/a" + number(index / unitsPerArea, 4) + "/u" +
+                                 number(index % unitsPerArea, 2),
+                             size});
+        left -= size;
+    }
+    return units;
+}
+
+// The objects of one unit: its scope first, equipment groups after it, and its logical
+// collection last when there is room for it.
+class UnitWriter {
+public:
+    UnitWriter(Unit const& unit, Random& random, std::ostream& out)
+        : unit_(unit)
+        , random_(random)
+        , out_(out) {}
+
+    /// The number of objects of the groups: all but the scope and the logical collection.
+    std::uint64_t groupObjects() const noexcept {
+        return unit_.objects < 3 ? unit_.objects - 1 : unit_.objects - 2;
+    }
+    std::string objectKey(std::uint64_t group, std::size_t role) const {
+        return unit_.key + "/g" + number(group, 3) + std::string(roles[role].suffix);
+    }
+
+    void write(bool& first) {
+        std::string text;
+        text += R"({"key": ")" + unit_.key + R"(/scope", "kind": "scope", )";
+        text += location(200, true) + "}";
+        emit(text, first);
+        for (std::uint64_t i = 0; i < groupObjects(); ++i) {
+            emit(groupObject(i / groupSize, i % groupSize), first);
+        }
+        if (unit_.objects >= 3) {
+            std::string members;
+            for (std::uint64_t g = 0; g * groupSize + 2 < groupObjects(); ++g) {
+                members += (members.empty() ? "\"" : ", \"") + objectKey(g, 2) + "\"";
+            }
+            emit(R"({"key": ")" + unit_.key + R"(/motors", "kind": "logical-collection", )" +
+                     R"("name": "Motors of )" + unit_.key + R"(", "members": [)" + members + "]}",
+                 first);
+        }
+    }
+
+private:
+    void emit(std::string const& object, bool& first) {
+        out_ << (first ? "\n    " : ",\n    ") << object;
+        first = false;
+    }
+
+    std::string location(double reach, bool turned) {
+        std::string text = R"("location": {"position": [)" + real(random_.real(-reach, reach)) +
+                           ", " + real(random_.real(-reach, reach)) + ", " +
+                           real(random_.real(0, reach / 10)) + "]";
+        if (turned) {
+            bool const tilted = random_.between(0, 3) == 0;
+            text += R"(, "rotation": {"axis": [)" +
+                    std::string(tilted ? real(random_.real(-1, 1)) + ", 1, 1" : "0, 0, 1") +
+                    R"(], "angle": )" + real(random_.real(-180, 180)) + "}";
+        }
+        return text + "}";
+    }
+
+    std::string groupObject(std::uint64_t group, std::size_t role) {
+        RoleShape const& shape = roles[role];
+        std::string text = R"({"key": ")" + objectKey(group, role) + R"(", "kind": ")" +
+                           std::string(shape.kind) + "\"";
+        if (role == 0) {
+            text += R"(, "name": "Equipment )" + number(group, 3) + "\"";
+        }
+        if (shape.in != -2) {
+            text += R"(, "in": ")" +
+                    (shape.in < 0 ? unit_.key + "/scope"
+                                  : objectKey(group, static_cast<std::size_t>(shape.in))) +
+                    "\"";
+        }
+        if (shape.attachTo >= 0) {
+            text += R"(, "attach": {"to": ")" +
+                    objectKey(group, static_cast<std::size_t>(shape.attachTo)) + R"(", "type": ")" +
+                    std::string(shape.type) + "\"}";
+        }
+        bool const root = shape.attachTo < 0 && shape.in == -1;
+        return text + ", " + location(root ? 100 : 2, role % 4 != 3) + "}";
+    }
+
+    Unit const& unit_;
+    Random& random_;
+    std::ostream& out_;
+};
+
+} // namespace
+
+void ModelGenerator::write(std::ostream& out) const {
+    Random random(seed_);
+    std::vector<Unit> const units = planUnits(objects_, random);
+    out << "{\n  \"format\": \"kawm-model/1\",\n  \"database\": \"Generated plant\",\n"
+        << "  \"domains\": [\n    {\"key\": \"site\", \"name\": \"Site\"}";
+    for (std::size_t i = 0; i < units.size(); i += unitsPerArea) {
+        out << ",\n    {\"key\": \"" << units[i].key.substr(0, units[i].key.rfind('/')) << "\"}";
+    }
+    for (Unit const& unit : units) {
+        out << ",\n    {\"key\": \"" << unit.key << "\"}";
+    }
+    out << "\n  ],\n  \"objects\": [";
+    bool first = true;
+    for (Unit const& unit : units) {
+        UnitWriter(unit, random, out).write(first);
+    }
+    out << "\n  ],\n  \"instanceManagers\": [";
+    first = true;
+    for (Unit const& unit : units) {
+        UnitWriter const writer(unit, random, out);
+        out << (first ? "\n    " : ",\n    ") << R"({"key": ")" << unit.key
+            << R"(/instances", "instances": [)";
+        for (std::uint64_t g = 0; g * groupSize < writer.groupObjects(); ++g) {
+            out << (g == 0 ? "\"" : ", \"") << writer.objectKey(g, 0) << '"';
+        }
+        out << "]}";
+        first = false;
+    }
+    out << "\n  ]";
+    if (!units.empty() && units.front().objects >= 5) {
+        UnitWriter const writer(units.front(), random, out);
+        std::string const motor = writer.objectKey(0, 2);
+        out << ",\n  \"report\": {\n    \"relativePlacement\": {\"object\": \"" << motor
+            << "\", \"to\": \"" << units.front().key << "/scope\"},\n"
+            << "    \"recreation\": {\"object\": \"" << motor
+            << "\", \"location\": {\"position\": [1, 2, 3]}},\n"
+            << "    \"keyHandle\": {\"from\": \"" << motor << "\", \"to\": \""
+            << writer.objectKey(0, 1) << "\"}\n  }";
+    }
+    out << "\n}\n";
+}
+
+} // namespace kawm::demo
