@@ -12,6 +12,7 @@
 #include "VoObj.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -27,9 +28,10 @@ VoObj& voOf(KaObj& obj);
 /// operation timed over them in their shuffled order meets no object that the previous
 /// iterations left hot. Starts the module.
 struct PointModel {
-    /// The number of each arrangement; a power of two, so that a counter wraps with a mask.
+    /// The number of each arrangement; powers of two, so that a counter wraps with a mask.
     static constexpr std::size_t count = 1024;
     static constexpr std::size_t structureCount = 64;
+    static_assert(std::has_single_bit(count) && std::has_single_bit(structureCount));
 
     PointModel();
 

@@ -45,13 +45,12 @@ int reportMemory(std::size_t size) {
     return 0;
 }
 
-// The model size that `argument`, --memory or --memory=N, asks for; 0 for another argument.
+// The model size that `argument`, --memory or --memory=N, asks for; 0 when N is no size.
 std::size_t memoryRequest(std::string_view argument) {
     if (argument == memoryFlag) {
         return memoryModelSize;
     }
-    if (!argument.starts_with(memoryFlag) || argument.size() <= memoryFlag.size() + 1 ||
-        argument[memoryFlag.size()] != '=') {
+    if (argument.size() <= memoryFlag.size() + 1) {
         return 0;
     }
     char* end = nullptr;
@@ -66,7 +65,8 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string_view(argv[1]) == "--memory-split") {
         return bench::reportMemorySplit(memoryModelSize);
     }
-    if (argc == 2 && std::string_view(argv[1]).starts_with(memoryFlag)) {
+    if (argc == 2 && (std::string_view(argv[1]) == memoryFlag ||
+                      std::string_view(argv[1]).starts_with("--memory="))) {
         std::size_t const size = memoryRequest(argv[1]);
         if (size == 0) {
             std::fprintf(stderr, "kawm-bench: --memory=N takes a number of objects, 2 or more\n");

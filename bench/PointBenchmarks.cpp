@@ -44,9 +44,13 @@ void BM_SharedLibraryCall_Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_SharedLibraryCall_Baseline);
 
-// ---- The aspect lookup rule: the same inline code on both sides, the control of the noise
+// ---- The control pair: the aspect lookup rule on both sides
+//
+// The module's lookup rule is inline code, and a copy of it in the baseline compiles to the same
+// instructions, which GCC may still lay out differently in two loops. So both sides run the one
+// loop below: their ratio shows the noise of the run and nothing else.
 
-void BM_AspectLookup(benchmark::State& state) {
+[[gnu::noinline]] void timeAspectLookups(benchmark::State& state) {
     auto const& chains = pointModel().chains;
     std::size_t i = 0;
     for (auto _ : state) {
@@ -54,15 +58,14 @@ void BM_AspectLookup(benchmark::State& state) {
         benchmark::DoNotOptimize(aspect);
     }
 }
+
+void BM_AspectLookup(benchmark::State& state) {
+    timeAspectLookups(state);
+}
 BENCHMARK(BM_AspectLookup);
 
 void BM_AspectLookup_Baseline(benchmark::State& state) {
-    auto const& chains = pointModel().chains;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        KaWmObjAspect* const aspect = direct::objectAspect(*pick(chains, i).target);
-        benchmark::DoNotOptimize(aspect);
-    }
+    timeAspectLookups(state);
 }
 BENCHMARK(BM_AspectLookup_Baseline);
 

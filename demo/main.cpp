@@ -5,49 +5,188 @@
 #include "ModelGenerator.h"
 #include "ModelLoader.h"
 #include "ModuleReport.h"
+#include "ObjectLines.h"
+#include "TerminalProgress.h"
 #include "TextReport.h"
 #include "VoObjLocationUpdatesCache.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace {
 
 // Bad input: options, or a model that cannot be read or is at fault.
 constexpr int badInput = 2;
+// The most objects a model may have for the full report to be the default, not the summary.
+constexpr std::size_t fullReportObjects = 1000;
+
+using kawm::demo::ProgressSink;
+
+std::string systemReason() {
+    return errno != 0 ? std::strerror(errno) : "unknown reason";
+}
+
+// A name from the command line, fit to stand in a message.
+std::string printable(std::string const& name) {
+    return ModelError::printable(name, ModelError::maxFileLength);
+}
+
+// The size of the regular file at `path`, 0 when it is none or unknown.
+std::uint64_t fileSize(std::string const& path) {
+    std::error_code error;
+    std::uintmax_t const size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+// What the options ask for.
+struct Options {
+    std::string modelFile;
+    std::string format = "text";
+    std::vector<std::string> objectKeys;
+    std::string keysFile;
+    bool summary = false;
+    bool full = false;
+    bool quiet = false;
+    bool progress = false;
+    std::uint64_t maxModelSize = kawm::demo::defaultMaxModelSize;
+    std::uint64_t generate = 0;
+    std::uint64_t seed = 1;
+};
+
+void addOptions(CLI::App& app, Options& o) {
+    app.add_option("--model", o.modelFile, "The model file to report on (docs/model-format.md)")
+        ->option_text("FILE");
+    app.add_option("--format", o.format, "The report as text, for a person, or as JSON")
+        ->check(CLI::IsMember({"text", "json"}))
+        ->option_text("text|json");
+    auto* const summary = app.add_flag("--summary", o.summary,
+                                       "Counts of the model and the load's figures, not the "
+                                       "full report (the default past 1000 objects)");
+    auto* const full = app.add_flag("--full", o.full, "The full report, whatever the model's size");
+    auto* const object = app.add_option("--object", o.objectKeys,
+                                        "Report on the object with this database key only; "
+                                        "repeatable")
+                             ->option_text("KEY")
+                             ->allow_extra_args(false);
+    auto* const objects = app.add_option("--objects", o.keysFile,
+                                         "Answer for every key of FILE, one a line (- for "
+                                         "standard input), with one JSON line each")
+                              ->option_text("FILE");
+    summary->excludes(full, object, objects);
+    full->excludes(object, objects);
+    object->excludes(objects);
+    auto* const quiet = app.add_flag("--quiet", o.quiet, "No progress line on a terminal");
+    app.add_flag("--progress", o.progress, "A progress line on standard error, terminal or not")
+        ->excludes(quiet);
+    app.add_option("--max-model-size", o.maxModelSize,
+                   "Refuse a model file larger than this, in bytes or with a unit: 512MiB, 8GiB "
+                   "(default)")
+        ->transform(CLI::AsSizeValue(false))
+        ->option_text("SIZE");
+    app.add_option("--generate", o.generate,
+                   "Write a generated model of N objects to standard output, and nothing else")
+        ->option_text("N");
+    app.add_option("--seed", o.seed, "The seed of --generate: the same seed, the same model")
+        ->option_text("S")
+        ->needs("--generate");
+}
+
+// Prints `text` on standard output; 1 when it cannot be written.
+int print(std::string const& text) {
+    std::cout << text << std::flush;
+    if (!std::cout) {
+        std::cerr << "kawm-demo: cannot write the report\n";
+        return 1;
+    }
+    return 0;
+}
+
+using Json = ModuleReport::Json;
+using kawm::demo::TerminalProgress;
+
+// The members that begin every report.
+Json header() {
+    return Json{{"program", "kawm-demo"}, {"version", KAWM_DEMO_VERSION}};
+}
+
+// The header's members, then `report`'s.
+Json withHeader(Json report) {
+    return ModuleReport::joined(header(), std::move(report));
+}
+
+// Answers each key of `keys` with a JSON line; 2 when some named no object.
+int answerKeys(std::istream& keys, std::string const& keysName, Model& model,
+               TerminalProgress& progress, std::string const& fileName) {
+    if (TerminalProgress::sharesStandardOutput()) {
+        progress.finish();
+    }
+    auto const [answered, unknown] =
+        kawm::demo::ObjectLines::answer(keys, model, header(), std::cout, progress.stages());
+    progress.finish();
+    if (int const status = print(""); status != 0) {
+        return status;
+    }
+    if (keys.bad()) {
+        std::cerr << "kawm-demo: --objects: cannot read " << printable(keysName) << '\n';
+        return badInput;
+    }
+    if (unknown > 0) {
+        std::cerr << "kawm-demo: --objects: " << unknown << " of " << answered
+                  << " keys name no model object in " << printable(fileName) << '\n';
+        return badInput;
+    }
+    return 0;
+}
+
+// The report that the options ask for, of `model` loaded from `bytes` bytes of `fileName`.
+int report(Options const& o, Json startup, Model& model, std::size_t bytes,
+           std::string const& fileName, TerminalProgress& progress) {
+    bool const json = o.format == "json";
+    std::string output;
+    if (!o.objectKeys.empty()) {
+        for (std::string const& key : o.objectKeys) {
+            Json const document = kawm::demo::ObjectLines::document(model, header(), key);
+            if (document.is_null()) {
+                progress.finish();
+                std::cerr << "kawm-demo: --object: no model object " << ModelError::quote(key)
+                          << " in " << printable(fileName) << '\n';
+                return badInput;
+            }
+            output += json ? document.dump(2) + '\n'
+                           : (output.empty() ? "" : "\n") + TextReport::object(document);
+        }
+    } else if (o.summary || (!o.full && model.objects().size() > fullReportObjects)) {
+        Json summary = withHeader(ModuleReport::summary(model, progress.stages()));
+        summary["load"] = ModuleReport::load(bytes, model.objects().size(), progress.times());
+        output = json ? summary.dump(2) + '\n' : TextReport::summary(summary);
+        if (!json && !o.summary) {
+            output += "\n   A model of more than " + std::to_string(fullReportObjects) +
+                      " objects is summed up; --full gives the full report.\n";
+        }
+    } else {
+        Json const full =
+            withHeader(ModuleReport::full(std::move(startup), model, progress.stages()));
+        output = json ? full.dump(2) + '\n' : TextReport::full(full);
+    }
+    progress.finish();
+    return print(output);
+}
 
 int run(int argc, char** argv) {
     CLI::App app("Runs the KaWm module inside a small host on a model, the example plant unless "
                  "--model names one, and prints what the module answers.",
                  "kawm-demo");
-    std::string modelFile;
-    std::string format = "text";
-    std::string objectKey;
-    app.add_option("--model", modelFile, "The model file to report on (docs/model-format.md)")
-        ->option_text("FILE");
-    app.add_option("--format", format, "The report as text, for a person, or as JSON")
-        ->check(CLI::IsMember({"text", "json"}))
-        ->option_text("text|json");
-    app.add_option("--object", objectKey, "Report on the object with this database key only")
-        ->option_text("KEY");
-    std::uint64_t maxModelSize = kawm::demo::defaultMaxModelSize;
-    app.add_option("--max-model-size", maxModelSize,
-                   "Refuse a model file larger than this, in bytes or with a unit: 512MiB, 8GiB "
-                   "(default)")
-        ->transform(CLI::AsSizeValue(false))
-        ->option_text("SIZE");
-    std::uint64_t generate = 0;
-    std::uint64_t seed = 1;
-    app.add_option("--generate", generate,
-                   "Write a generated model of N objects to standard output, and nothing else")
-        ->option_text("N");
-    app.add_option("--seed", seed, "The seed of --generate: the same seed, the same model")
-        ->option_text("S")
-        ->needs("--generate");
+    Options o;
+    addOptions(app, o);
     app.set_version_flag("--version", std::string("kawm-demo ") + KAWM_DEMO_VERSION);
     app.failure_message([](CLI::App const*, CLI::Error const& error) {
         return std::string("kawm-demo: ") + error.what() + " (see kawm-demo --help)\n";
@@ -57,59 +196,60 @@ int run(int argc, char** argv) {
     } catch (CLI::ParseError const& error) {
         return app.exit(error) == 0 ? 0 : badInput;
     }
-
     if (app.count("--generate") > 0) {
-        kawm::demo::ModelGenerator(generate, seed).write(std::cout);
+        kawm::demo::ModelGenerator(o.generate, o.seed).write(std::cout);
         std::cout.flush();
         return std::cout ? 0 : 1;
     }
+    // The keys are opened before the model is loaded, so that a wrong name costs no load.
+    std::ifstream keysFile;
+    if (!o.keysFile.empty() && o.keysFile != "-") {
+        errno = 0;
+        keysFile.open(o.keysFile);
+        if (!keysFile) {
+            std::cerr << "kawm-demo: --objects: cannot open " << printable(o.keysFile) << ": "
+                      << systemReason() << '\n';
+            return badInput;
+        }
+    }
+    TerminalProgress progress(TerminalProgress::wanted(o.quiet, o.progress));
 
     kaWmInit();
-    ModuleReport::Json startup = ModuleReport::startup();
+    Json startup = ModuleReport::startup();
 
     std::string fileText;
     std::string_view text = embeddedModelText();
     std::string fileName(embeddedModelName);
     if (app.count("--model") > 0) {
-        auto read = kawm::demo::readModelFile(modelFile, maxModelSize);
+        progress.stages().begin("reading", ProgressSink::Unit::bytes, fileSize(o.modelFile));
+        auto read = kawm::demo::readModelFile(o.modelFile, o.maxModelSize);
         if (auto const* error = std::get_if<ModelError>(&read)) {
+            progress.finish();
             std::cerr << error->what() << '\n';
             return badInput;
         }
         fileText = std::move(std::get<std::string>(read));
+        progress.stages().advance(fileText.size());
+        progress.stages().end();
         text = fileText;
-        fileName = modelFile;
+        fileName = o.modelFile;
     }
+    // Parsing, validating and building are one stage until the loader tells them apart.
+    progress.stages().begin("loading", ProgressSink::Unit::objects, 0);
     auto loaded = loadModel(text, fileName);
+    progress.stages().end();
     if (auto const* error = std::get_if<ModelError>(&loaded)) {
+        progress.finish();
         std::cerr << error->what() << '\n';
         return badInput;
     }
     Model& model = *std::get<std::unique_ptr<Model>>(loaded);
     VoObjLocationUpdatesCache::drain(); // the moves of building concern no one
-
-    ModuleReport::Json report{{"program", "kawm-demo"}, {"version", KAWM_DEMO_VERSION}};
-    std::string output;
-    if (app.count("--object") > 0) {
-        KaObj* const obj = ModuleReport::findObject(model, objectKey);
-        if (obj == nullptr) {
-            std::cerr << "kawm-demo: --object: no model object " << ModelError::quote(objectKey)
-                      << " in " << ModelError::printable(fileName, ModelError::maxFileLength)
-                      << '\n';
-            return badInput;
-        }
-        report.update(ModuleReport::object(model, *obj));
-        output = format == "json" ? report.dump(2) + '\n' : TextReport::object(report);
-    } else {
-        report.update(ModuleReport::full(std::move(startup), model));
-        output = format == "json" ? report.dump(2) + '\n' : TextReport::full(report);
+    if (!o.keysFile.empty()) {
+        return answerKeys(o.keysFile == "-" ? std::cin : keysFile, o.keysFile, model, progress,
+                          fileName);
     }
-    std::cout << output << std::flush;
-    if (!std::cout) {
-        std::cerr << "kawm-demo: cannot write the report\n";
-        return 1;
-    }
-    return 0;
+    return report(o, std::move(startup), model, text.size(), fileName, progress);
 }
 
 } // namespace

@@ -81,6 +81,13 @@ LoadReport loadAndReport(std::span<std::uint8_t const> bytes) {
             return report;
         }
         report.model = true;
+        // The summary first: the full report's re-creation changes the model.
+        ModuleReport::Json summary{
+            {"program", "kawm-demo"}, {"version", "fuzz"}, {"load", nullptr}};
+        summary.update(ModuleReport::summary(*model));
+        if (TextReport::summary(summary).empty()) {
+            report.finding = "an empty summary";
+        }
         ModuleReport::Json full{{"program", "kawm-demo"}, {"version", "fuzz"}};
         full.update(ModuleReport::full(startup, *model));
         if (TextReport::full(full).empty()) {

@@ -1,10 +1,11 @@
 // kawm-demo-bench: what loading a model costs kawm-demo, from a thousand to a million objects.
 //
-// For each size a generated model is written to a temporary file; a child process then reads
-// it, parses and validates it, and builds it, timing each stage, and measures its peak resident
-// set beyond what it held before reading. Sizes are measured in interleaved rounds and the
-// median of the rounds is printed; the smaller models are loaded several times a round so that
-// every measurement lasts long enough to be read.
+// For each size a generated model is written to a temporary file; a fresh child process then
+// loads a small model once, so that the host libraries are started and the code is warm, and
+// then reads the file, parses and validates it, and builds it, timing each stage, and measures
+// its peak resident set beyond what it held before reading. Every load thus starts, as a user's
+// does, with memory the process has not touched yet. Sizes are measured in interleaved rounds
+// (KAWM_BENCH_ROUNDS, 5 by default) and the median of the rounds is printed.
 #include "ModelFile.h"
 #include "ModelGenerator.h"
 #include "ModelLoader.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,14 +52,22 @@ double since(Clock::time_point start) {
 }
 
 // One load of `path`: the child's side.
-Figures measure(std::string const& path, std::uint64_t objects) {
+Figures measure(std::string const& path) {
+    {
+        std::ostringstream small;
+        kawm::demo::ModelGenerator(20, 2).write(small);
+        auto const warm = loadModel(small.str(), "warm-up");
+        if (std::holds_alternative<ModelError>(warm)) {
+            std::cerr << std::get<ModelError>(warm).what() << '\n';
+            std::exit(1);
+        }
+    }
     Figures figures;
     {
         std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
     }
     long const before = statusKiB("VmRSS");
-    std::size_t const repeats = std::max<std::uint64_t>(1, 100'000 / objects);
-    for (std::size_t i = 0; i < repeats; ++i) {
+    {
         auto start = Clock::now();
         auto read = kawm::demo::readModelFile(path, kawm::demo::defaultMaxModelSize);
         figures.read += since(start);
@@ -74,14 +84,8 @@ Figures measure(std::string const& path, std::uint64_t objects) {
         auto const model =
             std::make_unique<Model>(std::move(std::get<ModelDescription>(described)));
         figures.build += since(start);
-        if (i == 0) {
-            figures.peakKiB = statusKiB("VmHWM") - before;
-        }
+        figures.peakKiB = statusKiB("VmHWM") - before;
     }
-    auto const n = static_cast<double>(repeats);
-    figures.read /= n;
-    figures.describe /= n;
-    figures.build /= n;
     return figures;
 }
 
@@ -95,7 +99,7 @@ Figures measureInChild(std::string const& path, std::uint64_t objects) {
     pid_t const child = fork();
     if (child == 0) {
         close(channel[0]);
-        Figures const figures = measure(path, objects);
+        Figures const figures = measure(path);
         auto const written = write(channel[1], &figures, sizeof figures);
         _exit(written == sizeof figures ? 0 : 1);
     }
@@ -121,7 +125,7 @@ double median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     std::vector<std::uint64_t> sizes{1'000, 10'000, 100'000, 1'000'000};
-    std::size_t rounds = 3;
+    std::size_t rounds = 5;
     if (argc > 1) {
         sizes.clear();
         for (int i = 1; i < argc; ++i) {

@@ -298,6 +298,9 @@ JsonDocument::JsonDocument(std::string_view text, bool padded, std::string fileN
     : text_(text)
     , fileName_(std::move(fileName))
     , parser_(std::make_unique<simdjson::dom::parser>()) {
+    if (text_.empty()) {
+        failReading("no text");
+    }
     if (text_.find('\0') != std::string_view::npos) {
         failReading("a NUL byte");
     }

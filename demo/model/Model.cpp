@@ -9,6 +9,7 @@
 #include "VoCollection.h"
 #include "VoLogicalCollection.h"
 #include "VoObjBinder.h"
+#include "VoObjLocationUpdatesCache.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -26,7 +27,7 @@ std::string parentOf(std::string const& key) {
     return slash == std::string::npos ? std::string() : key.substr(0, slash);
 }
 
-std::size_t depthOf(std::string const& key) {
+std::size_t depthOf(std::string_view key) {
     return static_cast<std::size_t>(std::count(key.begin(), key.end(), '/'));
 }
 
@@ -40,36 +41,76 @@ VoObj& worldObjectOf(KaObj& obj) {
 
 } // namespace
 
-Model::Model(ModelDescription description)
+Model::Model(ModelDescription description, LoadProgress const& progress)
     : description_(std::move(description))
     , database_(std::make_unique<DbDomain>(RWClassicWString::fromUtf8(description_.database))) {
     kaWmInit();
-
-    // Domains, each after the domain that holds it.
-    std::unordered_map<std::string, DbDomain*> domainByKey{{"", database_.get()}};
-    domains_.push_back(Domain{"", database_.get()});
-    std::vector<ModelDescription::Domain const*> byDepth;
-    for (auto const& domain : description_.domains) {
-        byDepth.push_back(&domain);
-    }
-    std::stable_sort(byDepth.begin(), byDepth.end(), [](auto const* a, auto const* b) {
-        return depthOf(a->key) < depthOf(b->key);
-    });
-    for (auto const* declared : byDepth) {
-        DbDomain& made =
-            domainByKey.at(parentOf(declared->key))->createDomain(leafOf(declared->key));
-        if (!declared->name.empty()) {
-            made.name = RWClassicWString::fromUtf8(declared->name);
+    buildDomains();
+    buildObjects(progress);
+    linkObjects();
+    for (auto const& manager : description_.instanceManagers) {
+        auto& made =
+            domainByKey_.at(parentOf(manager.key))->createNode<DbInstanceMgr>(leafOf(manager.key));
+        for (std::string const& instance : manager.instances) {
+            made.addInstance(require(instance));
         }
-        domainByKey.emplace(declared->key, &made);
+        managers_.push_back(InstanceManager{manager.key, &made});
+    }
+    if (progress) {
+        progress(LoadStage::building, objects_.size(), objects_.size());
+    }
+}
+
+void Model::buildDomains() {
+    // Each after the domain that holds it: by the depth of their keys, which is at most the
+    // number of a key's segments.
+    domainByKey_.emplace("", database_.get());
+    domains_.push_back(Domain{"", database_.get()});
+    std::vector<std::vector<ModelDescription::Domain const*>> byDepth;
+    for (auto const& domain : description_.domains) {
+        std::size_t const depth = depthOf(domain.key);
+        byDepth.resize(std::max(byDepth.size(), depth + 1));
+        byDepth[depth].push_back(&domain);
+    }
+    for (auto const& level : byDepth) {
+        for (auto const* declared : level) {
+            DbDomain& made =
+                domainByKey_.at(parentOf(declared->key))->createDomain(leafOf(declared->key));
+            if (!declared->name.empty()) {
+                made.name = RWClassicWString::fromUtf8(declared->name);
+            }
+            domainByKey_.emplace(declared->key, &made);
+        }
     }
     for (auto const& domain : description_.domains) {
-        domains_.push_back(Domain{domain.key, domainByKey.at(domain.key)});
+        domains_.push_back(Domain{domain.key, domainByKey_.at(domain.key)});
     }
+}
 
-    // Model objects, each with its object aspect and its world object.
+void Model::buildObjects(LoadProgress const& progress) {
+    // Each model object with its object aspect and its world object. Objects of one domain
+    // mostly follow one another, so the last domain found is tried first.
+    objects_.reserve(description_.objects.size());
+    byKey_ = kawm::demo::KeyIndex(description_.objects.size());
+    std::uint64_t const total = description_.objects.size();
+    auto const tell = [&](std::uint64_t done) {
+        if (progress) {
+            progress(LoadStage::building, done, total);
+        }
+    };
+    tell(0);
+    std::string_view lastParent;
+    DbDomain* lastDomain = database_.get();
     for (auto const& object : description_.objects) {
-        KaObj& obj = domainByKey.at(parentOf(object.key))->createNode<KaObj>(leafOf(object.key));
+        std::string_view const key = object.key;
+        auto const slash = key.rfind('/');
+        std::string_view const parent =
+            slash == std::string_view::npos ? std::string_view() : key.substr(0, slash);
+        if (parent != lastParent) {
+            lastDomain = domainByKey_.at(std::string(parent));
+            lastParent = parent;
+        }
+        KaObj& obj = lastDomain->createNode<KaObj>(leafOf(object.key));
         if (!object.name.empty()) {
             obj.name = RWClassicWString::fromUtf8(object.name);
         }
@@ -85,47 +126,48 @@ Model::Model(ModelDescription description)
             throw std::runtime_error("Model: no world object could be made for " + object.key);
         }
         objects_.push_back(Object{object.key, &obj, object.kind});
+        if (objects_.size() % loadProgressStep == 0) {
+            tell(objects_.size());
+        }
     }
     for (auto const& object : objects_) {
-        byKey_.emplace(object.key, object.obj);
+        byKey_.add(object.key);
     }
+}
 
-    // Attachments before holding collections: then no partial state of the links has a cycle
-    // of placement frames that the whole does not have.
+void Model::linkObjects() {
+    // Attachments before holding collections, each in the order of the file.
+    auto const& described = description_.objects;
     for (std::size_t i = 0; i < objects_.size(); ++i) {
-        if (auto const& attachment = description_.objects[i].attachment) {
+        if (auto const& attachment = described[i].attachment) {
             worldObjectOf(*objects_[i].obj)
-                .attachTo(&worldObjectOf(require(attachment->to)), attachment->type);
+                .attachTo(&worldObjectOf(*objects_.at(described[i].attachIndex).obj),
+                          attachment->type);
         }
     }
     for (std::size_t i = 0; i < objects_.size(); ++i) {
-        if (std::string const& in = description_.objects[i].in; !in.empty()) {
-            auto& holder = dynamic_cast<VoCollection&>(worldObjectOf(require(in)));
+        if (described[i].inIndex != ModelDescription::none) {
+            auto& holder =
+                dynamic_cast<VoCollection&>(worldObjectOf(*objects_.at(described[i].inIndex).obj));
             holder.addNode(worldObjectOf(*objects_[i].obj));
         }
     }
     for (std::size_t i = 0; i < objects_.size(); ++i) {
-        for (std::string const& member : description_.objects[i].members) {
+        for (std::string const& member : described[i].members) {
             dynamic_cast<VoLogicalCollection&>(worldObjectOf(*objects_[i].obj))
                 .addChild(&worldObjectOf(require(member)));
         }
     }
-
-    for (auto const& manager : description_.instanceManagers) {
-        auto& made =
-            domainByKey.at(parentOf(manager.key))->createNode<DbInstanceMgr>(leafOf(manager.key));
-        for (std::string const& instance : manager.instances) {
-            made.addInstance(require(instance));
-        }
-        managers_.push_back(InstanceManager{manager.key, &made});
-    }
+    // The world-object library notes every object it moved; no one waits for the notes of a
+    // model being built, and a million of them would weigh on every later step.
+    VoObjLocationUpdatesCache::takeUpdates();
 }
 
 Model::~Model() = default;
 
 KaObj* Model::find(std::string_view key) const {
-    auto const found = byKey_.find(key);
-    return found == byKey_.end() ? nullptr : found->second;
+    std::uint32_t const found = byKey_.find(key);
+    return found == kawm::demo::KeyIndex::none ? nullptr : objects_[found].obj;
 }
 
 KaObj& Model::require(std::string_view key) const {

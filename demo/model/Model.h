@@ -1,6 +1,8 @@
 // Model: a model built in the host's database, its objects given world objects.
 #pragma once
 
+#include "KeyIndex.h"
+#include "LoadProgress.h"
 #include "ModelDescription.h"
 
 #include <memory>
@@ -39,10 +41,10 @@ public:
         DbInstanceMgr* manager;
     };
 
-    /// Builds `description`, starting the module first (kaWmInit) if the host has not yet.
-    /// Throws std::exception if a host library refuses a step, which a valid description
-    /// does not make it do.
-    explicit Model(ModelDescription description);
+    /// Builds `description`, starting the module first (kaWmInit) if the host has not yet;
+    /// `progress` is told of the objects made (LoadStage::building). Throws std::exception if a
+    /// host library refuses a step, which a valid description does not make it do.
+    explicit Model(ModelDescription description, LoadProgress const& progress = {});
     Model(Model const&) = delete;
     Model& operator=(Model const&) = delete;
     ~Model();
@@ -63,11 +65,15 @@ public:
 
 private:
     KaObj& require(std::string_view key) const;
+    void buildDomains();
+    void buildObjects(LoadProgress const& progress);
+    void linkObjects();
 
     ModelDescription description_;
     std::unique_ptr<DbDomain> database_;
     std::vector<Domain> domains_;
     std::vector<Object> objects_;
     std::vector<InstanceManager> managers_;
-    std::unordered_map<std::string_view, KaObj*> byKey_;
+    kawm::demo::KeyIndex byKey_; ///< of objects_
+    std::unordered_map<std::string, DbDomain*> domainByKey_;
 };

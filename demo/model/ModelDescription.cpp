@@ -1,6 +1,7 @@
 #include "ModelDescription.h"
 
 #include "JsonDocument.h"
+#include "KeyIndex.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +9,6 @@
 #include <initializer_list>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -110,9 +110,9 @@ bool validKey(std::string_view key) noexcept {
 }
 
 // The key of the domain that holds `key`: all but its last segment; empty for the root domain.
-std::string parentKey(std::string const& key) {
+std::string_view parentKey(std::string_view key) noexcept {
     auto const slash = key.rfind('/');
-    return slash == std::string::npos ? std::string() : key.substr(0, slash);
+    return slash == std::string_view::npos ? std::string_view() : key.substr(0, slash);
 }
 
 // A value of the document, and where it lies: the value that holds it (which outlives it) and
@@ -153,8 +153,9 @@ std::string objectPointer(std::size_t i) {
 // values say together. Throws at the first fault.
 class Reader {
 public:
-    explicit Reader(JsonDocument const& document) noexcept
-        : document_(document) {}
+    Reader(JsonDocument const& document, LoadProgress const& progress) noexcept
+        : document_(document)
+        , progress_(progress) {}
 
     ModelDescription read() {
         Value const root{document_.root(), nullptr, {}, 0};
@@ -170,7 +171,15 @@ public:
         if (auto const domains = optionalMember(root, "domains")) {
             forEach(*domains, [this](Value const& domain) { readDomain(domain); });
         }
-        forEach(root.member("objects"), [this](Value const& object) { readObject(object); });
+        Value const objects = root.member("objects");
+        std::uint64_t const total = objects.isArray() ? objects.array().size() : 0;
+        tell(0, total);
+        forEach(objects, [&](Value const& object) {
+            readObject(object);
+            if (description_.objects.size() % loadProgressStep == 0) {
+                tell(description_.objects.size(), total);
+            }
+        });
         if (auto const managers = optionalMember(root, "instanceManagers")) {
             forEach(*managers, [this](Value const& manager) { readInstanceManager(manager); });
         }
@@ -182,6 +191,7 @@ public:
         checkDomains();
         checkReferences();
         checkCycles();
+        tell(description_.objects.size(), description_.objects.size());
         return std::move(description_);
     }
 
@@ -192,6 +202,26 @@ private:
         NodeKind kind;
         std::size_t index;
     };
+
+    // The node of number `number` in keys_.
+    Node nodeNumbered(std::uint32_t number) const noexcept {
+        std::size_t const domains = description_.domains.size();
+        std::size_t const objects = description_.objects.size();
+        if (number < domains) {
+            return Node{NodeKind::domain, number};
+        }
+        if (number < domains + objects) {
+            return Node{NodeKind::object, number - domains};
+        }
+        return Node{NodeKind::instanceManager, number - domains - objects};
+    }
+    std::optional<Node> nodeOf(std::string_view key) const noexcept {
+        std::uint32_t const number = keys_.find(key);
+        if (number == kawm::demo::KeyIndex::none) {
+            return std::nullopt;
+        }
+        return nodeNumbered(number);
+    }
 
     // The pointer of the key of `node`.
     static std::string keyPointer(Node node) {
@@ -204,6 +234,12 @@ private:
             break;
         }
         return "/instanceManagers/" + std::to_string(node.index) + "/key";
+    }
+
+    void tell(std::uint64_t done, std::uint64_t total) const {
+        if (progress_) {
+            progress_(LoadStage::validating, done, std::max(done, total));
+        }
     }
 
     [[noreturn]] void fail(Value const& at, std::string message) const {
@@ -432,17 +468,17 @@ private:
     // \name Consistency
     // @{
     void addNode(std::string const& key, NodeKind kind, std::size_t index) {
-        auto const [found, added] = nodes_.try_emplace(key, Node{kind, index});
-        if (!added) {
+        if (std::uint32_t const first = keys_.add(key); first != kawm::demo::KeyIndex::none) {
             fail(keyPointer(Node{kind, index}), "duplicate key " + ModelError::quote(key) +
                                                     ", given first at " +
-                                                    keyPointer(found->second));
+                                                    keyPointer(nodeNumbered(first)));
         }
     }
 
     void indexKeys() {
         auto const& d = description_;
-        nodes_.reserve(d.domains.size() + d.objects.size() + d.instanceManagers.size());
+        keys_ =
+            kawm::demo::KeyIndex(d.domains.size() + d.objects.size() + d.instanceManagers.size());
         for (std::size_t i = 0; i < d.domains.size(); ++i) {
             addNode(d.domains[i].key, NodeKind::domain, i);
         }
@@ -481,22 +517,22 @@ private:
     }
 
     void checkDomainOf(std::string const& key) const {
-        std::string const parent = parentKey(key);
+        std::string_view const parent = parentKey(key);
         if (parent.empty()) {
             return;
         }
-        auto const found = nodes_.find(parent);
-        if (found != nodes_.end() && found->second.kind == NodeKind::domain) {
+        auto const found = nodeOf(parent);
+        if (found && found->kind == NodeKind::domain) {
             return;
         }
-        std::string const pointer = keyPointer(nodes_.at(key));
-        if (found == nodes_.end()) {
+        std::string const pointer = keyPointer(*nodeOf(key));
+        if (!found) {
             fail(pointer, ModelError::quote(key) + " lies in domain " + ModelError::quote(parent) +
                               ", which /domains does not declare");
         }
-        if (found->second.kind != NodeKind::domain) {
+        if (found->kind != NodeKind::domain) {
             fail(pointer, ModelError::quote(key) + " lies under " + ModelError::quote(parent) +
-                              ", which is " + nodeKindName(found->second.kind) + ", not a domain");
+                              ", which is " + nodeKindName(found->kind) + ", not a domain");
         }
     }
 
@@ -504,9 +540,9 @@ private:
     // what makes one, called only on failure.
     template <class Pointer>
     std::size_t objectAt(std::string const& key, Pointer const& pointer) const {
-        auto const found = nodes_.find(key);
-        if (found != nodes_.end() && found->second.kind == NodeKind::object) {
-            return found->second.index;
+        auto const found = nodeOf(key);
+        if (found && found->kind == NodeKind::object) {
+            return found->index;
         }
         if constexpr (std::is_invocable_v<Pointer const&>) {
             failNoObject(key, pointer());
@@ -515,13 +551,13 @@ private:
         }
     }
     [[noreturn]] void failNoObject(std::string const& key, std::string const& pointer) const {
-        auto const found = nodes_.find(key);
-        if (found == nodes_.end()) {
+        auto const found = nodeOf(key);
+        if (!found) {
             fail(pointer, "no object " + ModelError::quote(key) + " in the model");
         }
-        if (found->second.kind != NodeKind::object) {
-            fail(pointer, ModelError::quote(key) + " is " + nodeKindName(found->second.kind) +
-                              ", not an object");
+        if (found->kind != NodeKind::object) {
+            fail(pointer,
+                 ModelError::quote(key) + " is " + nodeKindName(found->kind) + ", not an object");
         }
         fail(pointer, "the key names no object");
     }
@@ -544,10 +580,8 @@ private:
 
     void checkReferences() {
         auto const& d = description_;
-        holder_.assign(d.objects.size(), none);
-        attachedTo_.assign(d.objects.size(), none);
         for (std::size_t i = 0; i < d.objects.size(); ++i) {
-            ModelDescription::Object const& object = d.objects[i];
+            ModelDescription::Object& object = description_.objects[i];
             if (!object.in.empty()) {
                 auto const at = [i] { return objectPointer(i) + "/in"; };
                 std::size_t const holder = objectAt(object.in, at);
@@ -557,11 +591,11 @@ private:
                                    ModelDescription::kindName(kind) +
                                    "; only a collection, scope or component holds objects");
                 }
-                holder_[i] = holder;
+                object.inIndex = holder;
             }
             if (object.attachment) {
-                attachedTo_[i] = objectAt(object.attachment->to,
-                                          [i] { return objectPointer(i) + "/attach/to"; });
+                object.attachIndex = objectAt(object.attachment->to,
+                                              [i] { return objectPointer(i) + "/attach/to"; });
             }
             if (!object.members.empty()) {
                 checkDistinct(object.members, objectPointer(i) + "/members", object.key);
@@ -593,7 +627,8 @@ private:
     // The links of object `i` that the world-object library keeps free of cycles: 0 its
     // attachment parent, 1 its holding collection; `none` where it has none.
     std::size_t link(std::size_t i, int which) const noexcept {
-        return which == 0 ? attachedTo_[i] : holder_[i];
+        auto const& object = description_.objects[i];
+        return which == 0 ? object.attachIndex : object.inIndex;
     }
     static std::string linkPointer(std::size_t i, int which) {
         return objectPointer(i) + (which == 0 ? "/attach/to" : "/in");
@@ -670,19 +705,19 @@ private:
     }
     // @}
 
-    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    static constexpr std::size_t none = ModelDescription::none;
 
     JsonDocument const& document_;
+    LoadProgress const& progress_;
     ModelDescription description_;
-    std::unordered_map<std::string_view, Node> nodes_;
-    std::vector<std::size_t> holder_;
-    std::vector<std::size_t> attachedTo_;
+    kawm::demo::KeyIndex keys_; ///< domains, then objects, then instance managers
 };
 
 } // namespace
 
-ModelDescription ModelDescription::fromJson(JsonDocument const& document) {
-    return Reader(document).read();
+ModelDescription ModelDescription::fromJson(JsonDocument const& document,
+                                            LoadProgress const& progress) {
+    return Reader(document, progress).read();
 }
 
 char const* ModelDescription::kindName(VoObjFactory::Builtin kind) noexcept {

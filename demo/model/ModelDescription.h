@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AttachmentType.h"
+#include "LoadProgress.h"
 #include "Placement.h"
 #include "VoObjFactory.h"
 
@@ -19,6 +20,9 @@ class JsonDocument;
 /// the database's root domain ("site/zone-a/pump-1"). docs/model-format.md describes the
 /// format; fromJson enforces it.
 struct ModelDescription {
+    /// No index.
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+
     struct Domain {
         std::string key;
         std::string name; ///< empty: the key's last segment
@@ -39,6 +43,10 @@ struct ModelDescription {
         std::string in; ///< the holding collection; empty for none
         std::optional<Attachment> attachment;
         std::vector<std::string> members; ///< of a logical collection
+        /// The indices in `objects` of the holding collection and of the attachment parent;
+        /// none where there is none.
+        std::size_t inIndex = none;
+        std::size_t attachIndex = none;
     };
 
     struct InstanceManager {
@@ -69,8 +77,10 @@ struct ModelDescription {
     std::optional<KeyHandle> keyHandle;
 
     /// The description that `document` gives; throws ModelError, with the document's file, the
-    /// line and the JSON pointer of the first value at fault, when it gives none.
-    static ModelDescription fromJson(JsonDocument const& document);
+    /// line and the JSON pointer of the first value at fault, when it gives none. `progress`
+    /// is told of the objects read (LoadStage::validating).
+    static ModelDescription fromJson(JsonDocument const& document,
+                                     LoadProgress const& progress = {});
 
     /// The text of `kind` in model files ("part", "logical-collection", ...).
     static char const* kindName(VoObjFactory::Builtin kind) noexcept;

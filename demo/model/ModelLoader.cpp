@@ -8,22 +8,30 @@
 namespace {
 
 std::variant<ModelDescription, ModelError> describe(std::string_view bytes, bool padded,
-                                                    std::string_view fileName) {
+                                                    std::string_view fileName,
+                                                    LoadProgress const& progress) {
     try {
+        if (progress) {
+            progress(LoadStage::parsing, 0, bytes.size());
+        }
         JsonDocument const document(bytes, padded, std::string(fileName));
-        return ModelDescription::fromJson(document);
+        if (progress) {
+            progress(LoadStage::parsing, bytes.size(), bytes.size());
+        }
+        return ModelDescription::fromJson(document, progress);
     } catch (ModelError const& error) {
         return error;
     }
 }
 
 std::variant<std::unique_ptr<Model>, ModelError>
-build(std::variant<ModelDescription, ModelError> described, std::string_view fileName) {
+build(std::variant<ModelDescription, ModelError> described, std::string_view fileName,
+      LoadProgress const& progress) {
     if (auto* const error = std::get_if<ModelError>(&described)) {
         return std::move(*error);
     }
     try {
-        return std::make_unique<Model>(std::move(std::get<ModelDescription>(described)));
+        return std::make_unique<Model>(std::move(std::get<ModelDescription>(described)), progress);
     } catch (std::bad_alloc const&) {
         throw;
     } catch (std::exception const& error) {
@@ -35,22 +43,23 @@ build(std::variant<ModelDescription, ModelError> described, std::string_view fil
 
 } // namespace
 
-std::variant<ModelDescription, ModelError> describeModel(std::string_view bytes,
-                                                         std::string_view fileName) {
-    return describe(bytes, false, fileName);
+std::variant<ModelDescription, ModelError>
+describeModel(std::string_view bytes, std::string_view fileName, LoadProgress const& progress) {
+    return describe(bytes, false, fileName, progress);
 }
 
-std::variant<ModelDescription, ModelError> describeModel(std::string const& bytes,
-                                                         std::string_view fileName) {
-    return describe(bytes, bytes.capacity() - bytes.size() >= JsonDocument::padding, fileName);
+std::variant<ModelDescription, ModelError>
+describeModel(std::string const& bytes, std::string_view fileName, LoadProgress const& progress) {
+    return describe(bytes, bytes.capacity() - bytes.size() >= JsonDocument::padding, fileName,
+                    progress);
 }
 
-std::variant<std::unique_ptr<Model>, ModelError> loadModel(std::string_view bytes,
-                                                           std::string_view fileName) {
-    return build(describeModel(bytes, fileName), fileName);
+std::variant<std::unique_ptr<Model>, ModelError>
+loadModel(std::string_view bytes, std::string_view fileName, LoadProgress const& progress) {
+    return build(describeModel(bytes, fileName, progress), fileName, progress);
 }
 
-std::variant<std::unique_ptr<Model>, ModelError> loadModel(std::string const& bytes,
-                                                           std::string_view fileName) {
-    return build(describeModel(bytes, fileName), fileName);
+std::variant<std::unique_ptr<Model>, ModelError>
+loadModel(std::string const& bytes, std::string_view fileName, LoadProgress const& progress) {
+    return build(describeModel(bytes, fileName, progress), fileName, progress);
 }

@@ -1,6 +1,7 @@
 // loadModel: from the bytes of a model file to a built model, or to the one error.
 #pragma once
 
+#include "LoadProgress.h"
 #include "Model.h"
 #include "ModelDescription.h"
 #include "ModelError.h"
@@ -14,17 +15,19 @@
 /// building nothing. Answers the description, or the first error found, whose text names
 /// `fileName` and where in the file the fault lies. Any byte string gives one or the other:
 /// the function throws only what the allocator throws.
-std::variant<ModelDescription, ModelError> describeModel(std::string_view bytes,
-                                                         std::string_view fileName);
+std::variant<ModelDescription, ModelError>
+describeModel(std::string_view bytes, std::string_view fileName, LoadProgress const& progress = {});
 
 /// The same, reading `bytes` in place, without a copy, when its storage reaches
 /// JsonDocument::padding bytes beyond its end, as readModelFile leaves it.
 std::variant<ModelDescription, ModelError> describeModel(std::string const& bytes,
-                                                         std::string_view fileName);
+                                                         std::string_view fileName,
+                                                         LoadProgress const& progress = {});
 
 /// describeModel, then the model built from the description. A valid description builds; should
 /// a host library refuse it all the same, that is the error, with neither line nor pointer.
-std::variant<std::unique_ptr<Model>, ModelError> loadModel(std::string_view bytes,
-                                                           std::string_view fileName);
-std::variant<std::unique_ptr<Model>, ModelError> loadModel(std::string const& bytes,
-                                                           std::string_view fileName);
+/// `progress` is told of each stage as it goes (LoadProgress.h).
+std::variant<std::unique_ptr<Model>, ModelError>
+loadModel(std::string_view bytes, std::string_view fileName, LoadProgress const& progress = {});
+std::variant<std::unique_ptr<Model>, ModelError>
+loadModel(std::string const& bytes, std::string_view fileName, LoadProgress const& progress = {});

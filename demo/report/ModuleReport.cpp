@@ -25,12 +25,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 namespace {
 
 using Json = ModuleReport::Json;
+using kawm::demo::ProgressSink;
 
 constexpr std::array attachmentTypes{AttachmentType::fixed, AttachmentType::hinged,
                                      AttachmentType::sliding, AttachmentType::resting};
@@ -73,12 +78,16 @@ Json keysOf(RWClassicTValOrderedVector<KaObj*> const& objects) {
     return keys;
 }
 
-KaWmObjAspect& aspectOf(KaObj& obj) {
-    KaWmObjAspect* const aspect = Model::aspectOf(obj);
+KaWmObjAspect const& aspectOf(KaObj const& obj) {
+    KaWmObjAspect const* const aspect = Model::aspectOf(obj);
     if (aspect == nullptr) {
         throw std::logic_error("ModuleReport: " + obj.key.toString() + " has no object aspect");
     }
     return *aspect;
+}
+
+KaWmObjAspect& aspectOf(KaObj& obj) {
+    return const_cast<KaWmObjAspect&>(aspectOf(std::as_const(obj)));
 }
 
 // The entry of a model object in the tree: what its world object is, as the module tells it.
@@ -179,10 +188,16 @@ Json structureFields(KaObj& obj) {
     return fields;
 }
 
-Json withKey(KaObj const& obj, Json const& fields) {
-    Json entry{{"key", obj.key.toString()}};
-    entry.update(fields);
-    return entry;
+Json withKey(KaObj const& obj, Json fields) {
+    return ModuleReport::joined(Json{{"key", obj.key.toString()}}, std::move(fields));
+}
+
+// An empty object with room for `members`: an object of this JSON library copies its members
+// whenever it grows, and a big model's report holds large ones.
+Json objectFor(std::size_t members) {
+    Json object = Json::object();
+    object.get_ref<Json::object_t&>().reserve(members);
+    return object;
 }
 
 // The links that re-creation is about, and where the object lies.
@@ -252,6 +267,103 @@ Json keyHandle(KaObj& from, KaObj& to) {
     return report;
 }
 
+// The attachment trees of two objects or more: how many, how many objects hang in them, and the
+// longest chain of attachments from a root, with the first object found at its end.
+struct Trees {
+    std::size_t trees = 0;
+    std::size_t attached = 0;
+    std::size_t depth = 0;
+    KaObj const* deepest = nullptr;
+};
+
+// Each object's depth is worked out once, from the nearest ancestor whose depth is known, so
+// the whole walk is linear in the model.
+Trees attachmentTrees(Model const& model) {
+    auto const parentOf = [](KaObj const& obj) { return aspectOf(obj).attachmentParent(); };
+    std::size_t const count = model.objects().size();
+    std::unordered_map<KaObj const*, std::size_t> depths(count);
+    std::unordered_set<KaObj const*> roots;
+    std::vector<KaObj const*> chain;
+    Trees trees;
+    for (Model::Object const& object : model.objects()) {
+        KaObj const* ancestor = object.obj;
+        chain.clear();
+        for (; ancestor != nullptr && !depths.contains(ancestor); ancestor = parentOf(*ancestor)) {
+            if (chain.size() == count) {
+                throw std::logic_error("ModuleReport: the attachments make a cycle");
+            }
+            chain.push_back(ancestor);
+        }
+        std::size_t depth = ancestor == nullptr ? 0 : depths.at(ancestor) + 1;
+        for (auto link = chain.rbegin(); link != chain.rend(); ++link, ++depth) {
+            depths.emplace(*link, depth);
+            if (depth == 1) {
+                roots.insert(parentOf(**link));
+            }
+            if (depth > trees.depth) {
+                trees.depth = depth;
+                trees.deepest = *link;
+            }
+            trees.attached += depth > 0 ? 1 : 0;
+        }
+    }
+    trees.trees = roots.size();
+    return trees;
+}
+
+// The counts of the summary that are read object by object.
+Json objectCounts(Model& model, ProgressSink& progress) {
+    std::map<std::string, std::size_t> byKind;
+    std::unordered_map<DbNode const*, std::size_t> byDomain(model.domains().size());
+    std::size_t roots = 0;
+    std::size_t logicalRoots = 0;
+    std::size_t scopes = 0;
+    std::size_t components = 0;
+    std::size_t subComponents = 0;
+    std::size_t superComponents = 0;
+    std::size_t withoutWorldObject = 0;
+    std::uint64_t done = 0;
+    for (Model::Object const& object : model.objects()) {
+        progress.advance(done++);
+        ++byDomain[object.obj->domain];
+        KaWmObjAspect const& aspect = aspectOf(*object.obj);
+        VoObj const* const vo = aspect.voObj();
+        if (vo == nullptr) {
+            ++withoutWorldObject;
+            continue;
+        }
+        ApiObjType type;
+        aspect.getApiType(type);
+        ++byKind[std::string(type.name().view())];
+        roots += aspect.isRoot() ? 1 : 0;
+        logicalRoots += aspect.isLogicalRoot() ? 1 : 0;
+        scopes += aspect.isScope() ? 1 : 0;
+        components += type.code() == static_cast<int>(VoObjKind::component) ? 1 : 0;
+        bool sub = false;
+        bool super = false;
+        kaWmComponentIsSubComponent(vo, sub);
+        kaWmComponentIsSuperComponent(vo, super);
+        subComponents += sub ? 1 : 0;
+        superComponents += super ? 1 : 0;
+    }
+    Json domains = Json::array();
+    for (Model::Domain const& domain : model.domains()) {
+        auto const found = byDomain.find(domain.domain);
+        domains.push_back(
+            Json{{"domain", domain.key}, {"objects", found == byDomain.end() ? 0 : found->second}});
+    }
+    return Json{{"withoutWorldObject", withoutWorldObject},
+                {"byKind", byKind},
+                {"byDomain", std::move(domains)},
+                {"roots", roots},
+                {"logicalRoots", logicalRoots},
+                {"scopes", scopes},
+                {"components",
+                 {{"components", components},
+                  {"subComponents", subComponents},
+                  {"superComponents", superComponents}}}};
+}
+
 } // namespace
 
 Json ModuleReport::startup() {
@@ -287,10 +399,13 @@ Json ModuleReport::startup() {
                 {"worldObjectKinds", std::move(worldObjectKinds)}};
 }
 
-Json ModuleReport::full(Json startup, Model& model) {
+Json ModuleReport::full(Json startup, Model& model, ProgressSink& progress) {
+    progress.begin("reporting", ProgressSink::Unit::objects, model.objects().size());
     Json placements = Json::array();
     Json structures = Json::array();
+    std::uint64_t done = 0;
     for (Model::Object const& object : model.objects()) {
+        progress.advance(done++);
         placements.push_back(withKey(*object.obj, placementFields(*object.obj)));
         structures.push_back(withKey(*object.obj, structureFields(*object.obj)));
     }
@@ -318,16 +433,17 @@ Json ModuleReport::full(Json startup, Model& model) {
                                 {"parent", keyOf(kaWmInstanceMgrGetParent(*manager.manager))}});
     }
 
-    Json report{
-        {"database", model.description().database},
-        {"startup", std::move(startup)},
-        {"model", domainTree(model.database())},
-        {"placements",
-         {{"objects", std::move(placements)}, {"relativeToObject", std::move(relativeToObject)}}},
-        {"structure",
-         {{"objects", std::move(structures)},
-          {"domainScopes", std::move(domainScopes)},
-          {"instanceManagers", std::move(managers)}}}};
+    Json report = objectFor(7);
+    report["database"] = model.description().database;
+    report["startup"] = std::move(startup);
+    report["model"] = domainTree(model.database());
+    report["placements"] = objectFor(2);
+    report["placements"]["objects"] = std::move(placements);
+    report["placements"]["relativeToObject"] = std::move(relativeToObject);
+    report["structure"] = objectFor(3);
+    report["structure"]["objects"] = std::move(structures);
+    report["structure"]["domainScopes"] = std::move(domainScopes);
+    report["structure"]["instanceManagers"] = std::move(managers);
     report["recreation"] = recreation(model);
     Json handles = Json::array();
     if (auto const& request = model.description().keyHandle) {
@@ -340,7 +456,32 @@ Json ModuleReport::full(Json startup, Model& model) {
         handles.push_back(keyHandle(*to, *from));
     }
     report["keyHandles"] = std::move(handles);
+    progress.end();
     return report;
+}
+
+Json ModuleReport::summary(Model& model, ProgressSink& progress) {
+    progress.begin("reporting", ProgressSink::Unit::objects, model.objects().size());
+    Trees const trees = attachmentTrees(model);
+    Json summary = joined(Json{{"domains", model.domains().size()},
+                               {"instanceManagers", model.instanceManagers().size()},
+                               {"objects", model.objects().size()}},
+                          objectCounts(model, progress));
+    summary["attachmentTrees"] = Json{{"trees", trees.trees},
+                                      {"attachedObjects", trees.attached},
+                                      {"depth", trees.depth},
+                                      {"deepest", keyOf(trees.deepest)}};
+    progress.end();
+    return Json{{"database", model.description().database}, {"summary", std::move(summary)}};
+}
+
+Json ModuleReport::load(std::uint64_t bytes, std::size_t objects,
+                        std::vector<kawm::demo::StageLog::Stage> const& stages) {
+    Json times = Json::array();
+    for (kawm::demo::StageLog::Stage const& stage : stages) {
+        times.push_back(Json{{"stage", stage.name}, {"seconds", stage.seconds}});
+    }
+    return Json{{"bytes", bytes}, {"objects", objects}, {"stages", std::move(times)}};
 }
 
 Json ModuleReport::object(Model& model, KaObj& obj) {
@@ -349,6 +490,16 @@ Json ModuleReport::object(Model& model, KaObj& obj) {
     entry["placement"] = placementFields(obj);
     entry["structure"] = structureFields(obj);
     return Json{{"database", model.description().database}, {"object", std::move(entry)}};
+}
+
+Json ModuleReport::joined(Json first, Json second) {
+    Json result = objectFor(first.size() + second.size());
+    for (Json* const part : {&first, &second}) {
+        for (auto member = part->begin(); member != part->end(); ++member) {
+            result[member.key()] = std::move(member.value());
+        }
+    }
+    return result;
 }
 
 KaObj* ModuleReport::findObject(Model& model, std::string_view key) {

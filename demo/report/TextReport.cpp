@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -250,18 +251,22 @@ std::string placements(Json const& p) {
     return text;
 }
 
-// The children, each with the attachment type under which getAttachedChildrenByType lists it.
+// The children, each with the attachment types under which getAttachedChildrenByType lists it,
+// gathered once per object so that each child's types are found without a walk.
 std::string children(Json const& fields) {
+    std::unordered_map<std::string, std::string> types;
+    for (auto const& [name, list] : fields.at("childrenByType").items()) {
+        for (Json const& child : list) {
+            std::string& type = types[key(child, "(unresolved)")];
+            type += (type.empty() ? "" : ", ") + name;
+        }
+    }
     std::string text;
     for (Json const& child : fields.at("attachedChildren")) {
-        std::string type;
-        for (auto const& [name, list] : fields.at("childrenByType").items()) {
-            if (std::find(list.begin(), list.end(), child) != list.end()) {
-                type += (type.empty() ? "" : ", ") + name;
-            }
-        }
-        text += (text.empty() ? "" : ", ") + key(child, "(unresolved)") + " (" +
-                (type.empty() ? "of no type" : type) + ")";
+        std::string const childKey = key(child, "(unresolved)");
+        auto const found = types.find(childKey);
+        text += (text.empty() ? "" : ", ") + childKey + " (" +
+                (found == types.end() ? "of no type" : found->second) + ")";
     }
     return text;
 }
@@ -403,6 +408,53 @@ std::string TextReport::full(Json const& report) {
     text += section(6, "Key handles");
     text += keyHandles(report.at("keyHandles"));
     return text;
+}
+
+std::string TextReport::summary(Json const& report) {
+    Json const& s = report.at("summary");
+    std::string text = header(report, "summary of") + '\n';
+    auto const count = [](Json const& value) { return std::to_string(value.get<std::size_t>()); };
+    Table table;
+    table.add({"objects", count(s.at("objects")) + " in " + count(s.at("domains")) +
+                              " domains, instance managers " + count(s.at("instanceManagers"))});
+    if (s.at("withoutWorldObject").get<std::size_t>() > 0) {
+        table.add({"without world object", count(s.at("withoutWorldObject"))});
+    }
+    std::string kinds;
+    for (auto const& [kind, n] : s.at("byKind").items()) {
+        kinds += (kinds.empty() ? "" : ", ") + kind + ' ' + count(n);
+    }
+    table.add({"by kind", kinds.empty() ? "none" : kinds});
+    table.add({"roots", count(s.at("roots")) + ", logical roots " + count(s.at("logicalRoots")) +
+                            ", scopes " + count(s.at("scopes"))});
+    Json const& trees = s.at("attachmentTrees");
+    std::string deepest = count(trees.at("depth")) + " attachments";
+    if (!trees.at("deepest").is_null()) {
+        deepest += ", down to " + key(trees.at("deepest"));
+    }
+    table.add({"attachment trees", count(trees.at("trees")) + ", holding " +
+                                       count(trees.at("attachedObjects")) +
+                                       " attached objects; the longest chain " + deepest});
+    Json const& components = s.at("components");
+    table.add({"components", count(components.at("components")) + ", sub-components " +
+                                 count(components.at("subComponents")) + ", super-components " +
+                                 count(components.at("superComponents"))});
+    if (Json const& load = report.at("load"); !load.is_null()) {
+        table.add({"loaded",
+                   count(load.at("bytes")) + " bytes, " + count(load.at("objects")) + " objects"});
+        std::string stages;
+        for (Json const& stage : load.at("stages")) {
+            stages += (stages.empty() ? "" : ", ") + stage.at("stage").get<std::string>() + ' ' +
+                      number(stage.at("seconds").get<double>()) + " s";
+        }
+        table.add({"stages", stages});
+    }
+    text += table.render(3) + "\n   Objects by domain\n";
+    Table domains;
+    for (Json const& entry : s.at("byDomain")) {
+        domains.add({key(entry.at("domain")), count(entry.at("objects"))});
+    }
+    return text + domains.render(5);
 }
 
 std::string TextReport::object(Json const& report) {

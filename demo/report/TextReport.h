@@ -17,6 +17,9 @@ public:
 
     /// The whole report; `report` is ModuleReport::full's answer with "program" and "version".
     static std::string full(Json const& report);
+    /// The summary; `report` is ModuleReport::summary's answer with "program", "version" and
+    /// "load", ModuleReport::load's answer or null.
+    static std::string summary(Json const& report);
     /// The report of one object, its transforms also as matrices; `report` is
     /// ModuleReport::object's answer with "program" and "version".
     static std::string object(Json const& report);

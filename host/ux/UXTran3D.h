@@ -63,7 +63,7 @@ public:
 
 private:
     static constexpr std::size_t index(int row, int column) noexcept {
-        return static_cast<std::size_t>(4 * row + column);
+        return 4 * static_cast<std::size_t>(row) + static_cast<std::size_t>(column);
     }
     /// The least |det| of an invertible linear part, relative to the product of its rows'
     /// lengths: rows that far from independent are taken for dependent rows rounded.

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -30,6 +32,17 @@ public:
     }
 
     int fd() const noexcept { return fd_; }
+    std::string const& path() const noexcept { return path_; }
+
+    void write(std::string const& text) const {
+        for (std::size_t done = 0; done < text.size();) {
+            ssize_t const n = ::write(fd_, text.data() + done, text.size() - done);
+            if (n <= 0) {
+                throw std::runtime_error("DemoProcess: cannot write " + path_);
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
 
     std::string contents() const {
         std::string text;
@@ -49,9 +62,52 @@ private:
     int fd_ = -1;
 };
 
+// A pseudo-terminal: the program writes on its terminal end, the test reads the other. The test
+// holds the terminal end open too, so that what was written stays readable after the program.
+class Terminal {
+public:
+    Terminal() {
+        controller_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (controller_ < 0 || grantpt(controller_) != 0 || unlockpt(controller_) != 0) {
+            throw std::runtime_error("DemoProcess: no pseudo-terminal");
+        }
+        terminal_ = open(ptsname(controller_), O_RDWR | O_NOCTTY);
+        if (terminal_ < 0) {
+            throw std::runtime_error("DemoProcess: cannot open the pseudo-terminal");
+        }
+        fcntl(controller_, F_SETFL, fcntl(controller_, F_GETFL) | O_NONBLOCK);
+    }
+    Terminal(Terminal const&) = delete;
+    Terminal& operator=(Terminal const&) = delete;
+    ~Terminal() {
+        close(terminal_);
+        close(controller_);
+    }
+
+    int fd() const noexcept { return terminal_; }
+
+    // What has been written on the terminal end and not yet read.
+    std::string contents() const {
+        std::string text;
+        char buffer[4096];
+        for (;;) {
+            ssize_t const n = read(controller_, buffer, sizeof buffer);
+            if (n <= 0) {
+                return text;
+            }
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+
+private:
+    int controller_ = -1;
+    int terminal_ = -1;
+};
+
 } // namespace
 
-DemoProcess DemoProcess::run(std::vector<std::string> const& arguments) {
+DemoProcess DemoProcess::run(std::vector<std::string> const& arguments, std::string const& input,
+                             Error error) {
     std::vector<std::string> strings{KAWM_DEMO_PROGRAM};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -61,13 +117,19 @@ DemoProcess DemoProcess::run(std::vector<std::string> const& arguments) {
     }
     argv.push_back(nullptr);
 
+    TemporaryFile const in;
+    in.write(input);
     TemporaryFile const out;
     TemporaryFile const err;
+    std::optional<Terminal> terminal;
+    if (error == Error::terminal) {
+        terminal.emplace();
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, in.path().c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out.fd(), 1);
-    posix_spawn_file_actions_adddup2(&actions, err.fd(), 2);
+    posix_spawn_file_actions_adddup2(&actions, terminal ? terminal->fd() : err.fd(), 2);
     pid_t pid = 0;
     int const spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -84,6 +146,6 @@ DemoProcess DemoProcess::run(std::vector<std::string> const& arguments) {
     DemoProcess process;
     process.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     process.out = out.contents();
-    process.err = err.contents();
+    process.err = terminal ? terminal->contents() : err.contents();
     return process;
 }

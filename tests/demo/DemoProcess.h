@@ -4,12 +4,16 @@
 #include <string>
 #include <vector>
 
-/// One run of the built kawm-demo with the given arguments, its standard input empty. The exit
-/// status is the program's own, or 128 plus the signal that ended it.
+/// One run of the built kawm-demo with the given arguments and `input` as its standard input, its
+/// standard error a file or a pseudo-terminal. The exit status is the program's own, or 128 plus
+/// the signal that ended it.
 struct DemoProcess {
+    enum class Error { file, terminal };
+
     int status = -1;
     std::string out;
     std::string err;
 
-    static DemoProcess run(std::vector<std::string> const& arguments);
+    static DemoProcess run(std::vector<std::string> const& arguments, std::string const& input = "",
+                           Error error = Error::file);
 };

@@ -179,7 +179,20 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "",
                    "kawm-demo: --object: no model object \"site//pump\" in plant.json "
-                   "(embedded)\n"}));
+                   "(embedded)\n"},
+        OptionCase{{"--quiet", "--progress"},
+                   2,
+                   "",
+                   "kawm-demo: --quiet excludes --progress (see kawm-demo --help)\n"},
+        OptionCase{{"--objects", "-", "--summary"},
+                   2,
+                   "",
+                   "kawm-demo: --summary excludes --objects (see kawm-demo --help)\n"},
+        OptionCase{{"--objects", "no-such-keys.txt"},
+                   2,
+                   "",
+                   "kawm-demo: --objects: cannot open no-such-keys.txt: No such file or "
+                   "directory\n"}));
 
 struct BrokenCase {
     std::string file;    // in tests/demo/models, or a path that is no file

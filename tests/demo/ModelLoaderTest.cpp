@@ -12,6 +12,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -251,6 +252,31 @@ TEST(ModelError, PrintableCutsAtACharacterWithAnEllipsis) {
     EXPECT_EQ(ModelError::printable("\xe2\x82", 10), "\\xe2\\x82");
     EXPECT_EQ(ModelError::printable("\xed\xa0\x80 \xc0\xaf \u20ac", 40),
               "\\xed\\xa0\\x80 \\xc0\\xaf \u20ac");
+}
+
+TEST(ModelLoad, TellsEachStageAsItBeginsAndEndsInOrder) {
+    std::string const text = model(R"({"key": "s", "kind": "scope"}, {"key": "a", "kind": "part",
+        "in": "s"}, {"key": "b", "kind": "part", "attach": {"to": "a"}})");
+    struct Told {
+        LoadStage stage;
+        std::uint64_t done;
+        std::uint64_t total;
+        bool operator==(Told const&) const = default;
+    };
+    std::vector<Told> told;
+    auto const loaded =
+        loadModel(text, "t.json", [&](LoadStage stage, std::uint64_t done, std::uint64_t total) {
+            told.push_back(Told{stage, done, total});
+        });
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Model>>(loaded))
+        << std::get<ModelError>(loaded).what();
+    std::uint64_t const bytes = text.size();
+    EXPECT_EQ(told, (std::vector<Told>{{LoadStage::parsing, 0, bytes},
+                                       {LoadStage::parsing, bytes, bytes},
+                                       {LoadStage::validating, 0, 3},
+                                       {LoadStage::validating, 3, 3},
+                                       {LoadStage::building, 0, 3},
+                                       {LoadStage::building, 3, 3}}));
 }
 
 UXTran3D absoluteOf(KaObj& obj) {

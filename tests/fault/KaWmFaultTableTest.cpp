@@ -64,6 +64,7 @@ std::set<std::string> const reachNoHost = {
     "kaWmVersion",                                 // a constant text
     "kaWmGetAttachmentTypeFromWmEnum",             // mappings of values
     "kaWmGetWmEnumFromAttachmentType",             //
+    "kaWmVersion",                                 // a constant text
 };
 
 TEST(FaultTable, SweepsEveryExportedFunction) {

@@ -1,0 +1,53 @@
+#include "ObjectLines.h"
+
+#include "Model.h"
+#include "ModelError.h"
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace kawm::demo {
+
+ObjectLines::Count ObjectLines::answer(std::istream& keys, Model& model, Json const& header,
+                                       std::ostream& out, ProgressSink& progress) {
+    progress.begin("answering", ProgressSink::Unit::objects, 0);
+    std::size_t unknown = 0;
+    std::uint64_t done = 0;
+    std::string line;
+    while (out && std::getline(keys, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.find_first_not_of(" \t") == std::string::npos) {
+            continue;
+        }
+        Json answer = document(model, header, line);
+        if (answer.is_null()) {
+            ++unknown;
+            answer = header;
+            answer["database"] = model.description().database;
+            answer["key"] = line;
+            answer["error"] = "no model object " + ModelError::quote(line);
+        }
+        out << answer.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+        progress.advance(++done);
+        // Before a read that may wait, so that a script which writes a key and waits for its
+        // answer gets it.
+        if (keys.rdbuf()->in_avail() <= 0) {
+            out.flush();
+        }
+    }
+    progress.end();
+    return Count{static_cast<std::size_t>(done), unknown};
+}
+
+ModuleReport::Json ObjectLines::document(Model& model, Json const& header, std::string_view key) {
+    KaObj* const obj = ModuleReport::findObject(model, key);
+    if (obj == nullptr) {
+        return nullptr;
+    }
+    return ModuleReport::joined(header, ModuleReport::object(model, *obj));
+}
+
+} // namespace kawm::demo
