@@ -391,17 +391,21 @@ namespace {
 
 using Function = void (*)(benchmark::State&);
 
-// Registers `function` as `name` at every walk size, and at scale when asked.
+// Registers `function` as `name` at every walk size, and at scale when asked. Every variant of a
+// walk runs the same number of iterations at a size, so that none gains by repeating itself in a
+// warmer cache: at a million nodes the first walk of a repetition finds neither the nodes nor
+// their page tables cached, and the second finds the page tables.
 void registerWalk(std::string const& name, Function function, bool atScale) {
-    auto* const walks = benchmark::RegisterBenchmark(name.c_str(), function);
     for (std::int64_t const n : walkSizes) {
-        walks->Arg(n);
+        benchmark::RegisterBenchmark(name.c_str(), function)
+            ->Arg(n)
+            ->Iterations(walkIterations(n))
+            ->Unit(benchmark::kMicrosecond);
     }
-    walks->Unit(benchmark::kMicrosecond);
     if (atScale) {
         benchmark::RegisterBenchmark(name.c_str(), function)
             ->Arg(scaleSize)
-            ->Iterations(1)
+            ->Iterations(walkIterations(scaleSize))
             ->Repetitions(scaleRepetitions)
             ->Unit(benchmark::kMillisecond);
     }

@@ -6,18 +6,21 @@
 #include "ModelLoader.h"
 #include "ModuleReport.h"
 #include "ObjectLines.h"
+#include "Picture.h"
 #include "TerminalProgress.h"
 #include "TextReport.h"
 #include "VoObjLocationUpdatesCache.h"
 
 #include <CLI/CLI.hpp>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -47,6 +50,30 @@ std::uint64_t fileSize(std::string const& path) {
     return error ? 0 : size;
 }
 
+// The loader's stages told to `sink` under their names, each begun, advanced and ended once.
+LoadProgress loadStages(ProgressSink& sink) {
+    return [&sink, running = std::optional<LoadStage>(),
+            open = false](LoadStage stage, std::uint64_t done, std::uint64_t total) mutable {
+        static constexpr std::array names{"parsing", "validating", "building"};
+        if (stage != running) {
+            sink.begin(names.at(static_cast<std::size_t>(stage)),
+                       stage == LoadStage::parsing ? ProgressSink::Unit::bytes
+                                                   : ProgressSink::Unit::objects,
+                       total);
+            running = stage;
+            open = true;
+        }
+        if (!open) {
+            return;
+        }
+        sink.advance(done);
+        if (done == total) {
+            sink.end();
+            open = false;
+        }
+    };
+}
+
 // What the options ask for.
 struct Options {
     std::string modelFile;
@@ -65,16 +92,19 @@ struct Options {
 void addOptions(CLI::App& app, Options& o) {
     app.add_option("--model", o.modelFile, "The model file to report on (docs/model-format.md)")
         ->option_text("FILE");
-    app.add_option("--format", o.format, "The report as text, for a person, or as JSON")
-        ->check(CLI::IsMember({"text", "json"}))
-        ->option_text("text|json");
+    app.add_option("--format", o.format,
+                   "The report as text, for a person, or as JSON; or the model drawn: svg, a "
+                   "plan and an elevation, or dot, its structure for Graphviz")
+        ->check(CLI::IsMember({"text", "json", "svg", "dot"}))
+        ->option_text("text|json|svg|dot");
     auto* const summary = app.add_flag("--summary", o.summary,
                                        "Counts of the model and the load's figures, not the "
                                        "full report (the default past 1000 objects)");
     auto* const full = app.add_flag("--full", o.full, "The full report, whatever the model's size");
     auto* const object = app.add_option("--object", o.objectKeys,
                                         "Report on the object with this database key only; "
-                                        "repeatable")
+                                        "repeatable; a picture highlights one, its attachment "
+                                        "ancestors and its descendants")
                              ->option_text("KEY")
                              ->allow_extra_args(false);
     auto* const objects = app.add_option("--objects", o.keysFile,
@@ -88,7 +118,7 @@ void addOptions(CLI::App& app, Options& o) {
     app.add_flag("--progress", o.progress, "A progress line on standard error, terminal or not")
         ->excludes(quiet);
     app.add_option("--max-model-size", o.maxModelSize,
-                   "Refuse a model file larger than this, in bytes or with a unit: 512MiB, 8GiB "
+                   "Refuse a model file larger than this, in bytes or with a unit: 512MiB, 4GiB "
                    "(default)")
         ->transform(CLI::AsSizeValue(false))
         ->option_text("SIZE");
@@ -147,9 +177,33 @@ int answerKeys(std::istream& keys, std::string const& keysName, Model& model,
     return 0;
 }
 
+// The picture that --format asks for, of `model` loaded from `fileName`, about the object that
+// --object names.
+int draw(Options const& o, Model& model, std::string const& fileName, TerminalProgress& progress) {
+    progress.finish();
+    if (o.objectKeys.size() > 1) {
+        std::cerr << "kawm-demo: --object: a picture highlights one object\n";
+        return badInput;
+    }
+    KaObj const* focus = nullptr;
+    if (!o.objectKeys.empty()) {
+        focus = ModuleReport::findObject(model, o.objectKeys.front());
+        if (focus == nullptr) {
+            std::cerr << "kawm-demo: --object: no model object "
+                      << ModelError::quote(o.objectKeys.front()) << " in " << printable(fileName)
+                      << '\n';
+            return badInput;
+        }
+    }
+    return print(kawm::demo::picture::draw(model, o.format, focus));
+}
+
 // The report that the options ask for, of `model` loaded from `bytes` bytes of `fileName`.
 int report(Options const& o, Json startup, Model& model, std::size_t bytes,
            std::string const& fileName, TerminalProgress& progress) {
+    if (kawm::demo::picture::isFormat(o.format)) {
+        return draw(o, model, fileName, progress);
+    }
     bool const json = o.format == "json";
     std::string output;
     if (!o.objectKeys.empty()) {
@@ -234,10 +288,10 @@ int run(int argc, char** argv) {
         text = fileText;
         fileName = o.modelFile;
     }
-    // Parsing, validating and building are one stage until the loader tells them apart.
-    progress.stages().begin("loading", ProgressSink::Unit::objects, 0);
-    auto loaded = loadModel(text, fileName);
-    progress.stages().end();
+    LoadProgress const stages = loadStages(progress.stages());
+    // A file's text is read in place; the embedded text is copied.
+    auto loaded = fileText.empty() ? loadModel(text, fileName, stages)
+                                   : loadModel(fileText, fileName, stages);
     if (auto const* error = std::get_if<ModelError>(&loaded)) {
         progress.finish();
         std::cerr << error->what() << '\n';

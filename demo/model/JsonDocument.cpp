@@ -301,6 +301,11 @@ JsonDocument::JsonDocument(std::string_view text, bool padded, std::string fileN
     if (text_.empty()) {
         failReading("no text");
     }
+    if (text_.size() > maxSize) {
+        throw ModelError(fileName_, 0, 0, {},
+                         "the file is larger than " + std::to_string(maxSize) +
+                             " bytes, the most the parser reads");
+    }
     if (text_.find('\0') != std::string_view::npos) {
         failReading("a NUL byte");
     }

@@ -24,6 +24,8 @@ class JsonDocument {
 public:
     /// The deepest nesting of arrays and objects accepted.
     static constexpr std::size_t maxDepth = 32;
+    /// The longest text read; a longer one is refused as too large.
+    static constexpr std::size_t maxSize = simdjson::SIMDJSON_MAXSIZE_BYTES;
     /// The bytes a text may be read beyond its end when it is given as padded.
     static constexpr std::size_t padding = simdjson::SIMDJSON_PADDING;
 

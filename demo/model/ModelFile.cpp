@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 namespace kawm::demo {
+
+static_assert(defaultMaxModelSize == JsonDocument::maxSize);
+
 namespace {
 
 std::string systemReason(int error) {

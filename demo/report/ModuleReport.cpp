@@ -221,7 +221,7 @@ Json recreationState(KaObj& obj) {
     return state;
 }
 
-Json recreation(Model& model) {
+Json recreate(Model& model) {
     auto const& request = model.description().recreation;
     if (!request) {
         return nullptr;
@@ -444,7 +444,7 @@ Json ModuleReport::full(Json startup, Model& model, ProgressSink& progress) {
     report["structure"]["objects"] = std::move(structures);
     report["structure"]["domainScopes"] = std::move(domainScopes);
     report["structure"]["instanceManagers"] = std::move(managers);
-    report["recreation"] = recreation(model);
+    report["recreation"] = recreate(model);
     Json handles = Json::array();
     if (auto const& request = model.description().keyHandle) {
         KaObj* const from = model.find(request->from);
@@ -482,6 +482,10 @@ Json ModuleReport::load(std::uint64_t bytes, std::size_t objects,
         times.push_back(Json{{"stage", stage.name}, {"seconds", stage.seconds}});
     }
     return Json{{"bytes", bytes}, {"objects", objects}, {"stages", std::move(times)}};
+}
+
+Json ModuleReport::recreation(Model& model) {
+    return recreate(model);
 }
 
 Json ModuleReport::object(Model& model, KaObj& obj) {

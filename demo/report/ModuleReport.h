@@ -48,6 +48,10 @@ public:
     static Json load(std::uint64_t bytes, std::size_t objects,
                      std::vector<kawm::demo::StageLog::Stage> const& stages);
 
+    /// The re-creation that the model's report choices name, made, with the object's links
+    /// and placement before and after; null when they name none. It changes the model.
+    static Json recreation(Model& model);
+
     /// The report of one object: its entry in the tree, its placement with its frame, and its
     /// structure.
     static Json object(Model& model, KaObj& obj);

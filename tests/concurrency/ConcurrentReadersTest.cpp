@@ -17,6 +17,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,17 +26,24 @@ namespace {
 
 using kawm_test::TestModel;
 
-constexpr int domains = 10;
-constexpr int perDomain = 1000; // 10 000 model objects in all
+constexpr int perDomain = 1000;
 constexpr int threads = 8;
 
+// 10 domains, 10 000 model objects, unless KAWM_CONCURRENT_DOMAINS says otherwise (valgrind's
+// run asks for fewer).
+int domainCount() {
+    char const* const asked = std::getenv("KAWM_CONCURRENT_DOMAINS");
+    int const n = asked != nullptr ? std::atoi(asked) : 10;
+    return n >= 1 && n <= 100 ? n : 10;
+}
+
 // In each domain: a scope, a component held by it, a logical collection, and parts and
-// component parts placed, attached in a ternary tree below the scope, held by the scope or the
-// component; some in the logical collection, some excluded; and an instance manager.
+// component parts placed, attached in a tree of three levels below the scope, held by the scope or
+// the component; some in the logical collection, some excluded; and an instance manager.
 class ReaderModel {
 public:
     ReaderModel() {
-        for (int d = 0; d < domains; ++d) {
+        for (int d = 0; d < domainCount(); ++d) {
             buildDomain(model_.database().createDomain("d" + std::to_string(d)), d);
         }
     }
@@ -63,7 +71,7 @@ private:
                                         AttachmentType::sliding, AttachmentType::resting};
         for (std::size_t k = 1; k < local.size(); ++k) {
             VoObj& obj = TestModel::voOf(*local[k]);
-            obj.attachTo(&TestModel::voOf(*local[(k - 1) / 3]), types[k % 4]);
+            obj.attachTo(&TestModel::voOf(*local[(k - 1) / 16]), types[k % 4]);
             (k % 4 == 0 ? component : scope).addNode(obj);
             if (k % 7 == 0) {
                 logical.addChild(&obj);
@@ -184,7 +192,7 @@ std::string answersFor(ReaderModel const& model, std::size_t k) {
 TEST(ConcurrentReaders, AnswerOnEightThreadsWhatTheyAnswerOnOne) {
     ReaderModel const model;
     std::size_t const n = model.objects().size();
-    ASSERT_EQ(n, static_cast<std::size_t>(domains * perDomain));
+    ASSERT_EQ(n, static_cast<std::size_t>(domainCount() * perDomain));
     std::vector<std::string> expected(n);
     for (std::size_t k = 0; k < n; ++k) {
         expected[k] = answersFor(model, k);

@@ -163,7 +163,8 @@ TEST(Summary, CountsTheExamplePlant) {
         stages.push_back(stage.at("stage").get<std::string>());
         EXPECT_GE(stage.at("seconds").get<double>(), 0);
     }
-    EXPECT_EQ(stages, (std::vector<std::string>{"reading", "loading", "reporting"}));
+    EXPECT_EQ(stages, (std::vector<std::string>{"reading", "parsing", "validating", "building",
+                                                "reporting"}));
 }
 
 // Chains given child first, a branch off the first tree's root, a tree of two, a lone object.

@@ -5,8 +5,8 @@
 #include <vector>
 
 /// One run of the built kawm-demo with the given arguments and `input` as its standard input, its
-/// standard error a file or a pseudo-terminal. The exit status is the program's own, or 128 plus
-/// the signal that ended it.
+/// standard error a file or a pseudo-terminal, or of another program. The exit status is the
+/// program's own, or 128 plus the signal that ended it.
 struct DemoProcess {
     enum class Error { file, terminal };
 
@@ -16,4 +16,7 @@ struct DemoProcess {
 
     static DemoProcess run(std::vector<std::string> const& arguments, std::string const& input = "",
                            Error error = Error::file);
+    /// `command[0]` found on the PATH, with the rest as its arguments, its standard input empty;
+    /// throws when it cannot be started.
+    static DemoProcess runTool(std::vector<std::string> const& command);
 };

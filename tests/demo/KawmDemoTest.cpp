@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"--format", "xml"},
                    2,
                    "",
-                   "kawm-demo: --format: xml not in {text,json} (see kawm-demo --help)\n"},
+                   "kawm-demo: --format: xml not in {text,json,svg,dot} (see kawm-demo --help)\n"},
         OptionCase{{"plant.json"},
                    2,
                    "",
