@@ -18,9 +18,8 @@
 
 namespace {
 
-using bench::aspectOf;
 using bench::pointModel;
-using bench::voOf;
+using kawm_test::TestModel;
 
 // Each iteration takes the next arrangement of the model's shuffled arrays.
 template <class T>
@@ -97,7 +96,7 @@ BENCHMARK(BM_DbObjToVoObj_Baseline);
 std::vector<VoObj const*> targetWorldObjects() {
     std::vector<VoObj const*> objects;
     for (auto const& chain : pointModel().chains) {
-        objects.push_back(&voOf(*chain.target));
+        objects.push_back(&TestModel::voOf(*chain.target));
     }
     return objects;
 }
@@ -195,7 +194,7 @@ struct Bare {
 std::vector<Bare> bareObjects() {
     std::vector<Bare> objects;
     for (KaObj* const obj : pointModel().bare) {
-        objects.push_back({obj, &aspectOf(*obj)});
+        objects.push_back({obj, &TestModel::aspectOf(*obj)});
     }
     return objects;
 }
@@ -254,7 +253,7 @@ void BM_RecreateVoObj(benchmark::State& state) {
     };
     std::vector<Recreated> objects;
     for (auto const& structure : pointModel().structures) {
-        objects.push_back({&aspectOf(*structure->parent), structure.get()});
+        objects.push_back({&TestModel::aspectOf(*structure->parent), structure.get()});
     }
     std::size_t i = 0;
     VoObjCreationData const data = partAt(UXTran3D::translation(4, 5, 6));
