@@ -97,6 +97,7 @@ std::set<std::string> const reachNoHost = {
     "KaWmVoDbObjConvertor::KaWmVoDbObjConvertor",  // keeps a reference
     "KaWmVoDbObjConvertor::~KaWmVoDbObjConvertor", //
     "kaWmInit",                                    // start-up: kawm_startup_tests
+    "kaWmVersion",                                 // a constant text
     "kaWmGetAttachmentTypeFromWmEnum",             // mappings of values
     "kaWmGetWmEnumFromAttachmentType",             //
     "kaWmVersion",                                 // a constant text
