@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+namespace kawm::demo {
 namespace {
 
 constexpr double degreesPerRadian = 180 / std::numbers::pi;
@@ -87,3 +88,5 @@ Placement Placement::fromStandardForm(UXTran3D const& standard) {
     placement.angle = angle;
     return placement;
 }
+
+} // namespace kawm::demo
