@@ -233,6 +233,38 @@ int report(Options const& o, Json startup, Model& model, std::size_t bytes,
     return print(output);
 }
 
+// Opens `path`, the file that --objects names, into `keys`, unless it names none or standard
+// input; false, the reason printed, when it cannot be opened.
+bool openKeys(std::string const& path, std::ifstream& keys) {
+    if (path.empty() || path == "-") {
+        return true;
+    }
+    errno = 0;
+    keys.open(path);
+    if (!keys) {
+        std::cerr << "kawm-demo: --objects: cannot open " << printable(path) << ": "
+                  << systemReason() << '\n';
+        return false;
+    }
+    return true;
+}
+
+// Reads the model file that --model names into `text`, as the stage "reading"; false, the error
+// printed, when it cannot be read.
+bool readModel(Options const& o, std::string& text, TerminalProgress& progress) {
+    progress.stages().begin("reading", ProgressSink::Unit::bytes, fileSize(o.modelFile));
+    auto read = readModelFile(o.modelFile, o.maxModelSize);
+    if (auto const* error = std::get_if<ModelError>(&read)) {
+        progress.finish();
+        std::cerr << error->what() << '\n';
+        return false;
+    }
+    text = std::move(std::get<std::string>(read));
+    progress.stages().advance(text.size());
+    progress.stages().end();
+    return true;
+}
+
 int run(int argc, char** argv) {
     CLI::App app("Runs the KaWm module inside a small host on a model, the example plant unless "
                  "--model names one, and prints what the module answers.",
@@ -255,14 +287,8 @@ int run(int argc, char** argv) {
     }
     // The keys are opened before the model is loaded, so that a wrong name costs no load.
     std::ifstream keysFile;
-    if (!o.keysFile.empty() && o.keysFile != "-") {
-        errno = 0;
-        keysFile.open(o.keysFile);
-        if (!keysFile) {
-            std::cerr << "kawm-demo: --objects: cannot open " << printable(o.keysFile) << ": "
-                      << systemReason() << '\n';
-            return badInput;
-        }
+    if (!openKeys(o.keysFile, keysFile)) {
+        return badInput;
     }
     TerminalProgress progress(TerminalProgress::wanted(o.quiet, o.progress));
 
@@ -273,16 +299,9 @@ int run(int argc, char** argv) {
     std::string_view text = embeddedModelText();
     std::string fileName(embeddedModelName);
     if (app.count("--model") > 0) {
-        progress.stages().begin("reading", ProgressSink::Unit::bytes, fileSize(o.modelFile));
-        auto read = readModelFile(o.modelFile, o.maxModelSize);
-        if (auto const* error = std::get_if<ModelError>(&read)) {
-            progress.finish();
-            std::cerr << error->what() << '\n';
+        if (!readModel(o, fileText, progress)) {
             return badInput;
         }
-        fileText = std::move(std::get<std::string>(read));
-        progress.stages().advance(fileText.size());
-        progress.stages().end();
         text = fileText;
         fileName = o.modelFile;
     }

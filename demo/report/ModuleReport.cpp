@@ -265,6 +265,41 @@ Json keyHandle(KaObj& from, KaObj& to) {
     return report;
 }
 
+// The key handles that the model's report choices name, each way; none when they name none.
+Json keyHandles(Model& model) {
+    Json handles = Json::array();
+    auto const& request = model.description().keyHandle;
+    if (!request) {
+        return handles;
+    }
+    KaObj* const from = model.find(request->from);
+    KaObj* const to = model.find(request->to);
+    if (from == nullptr || to == nullptr) {
+        throw std::logic_error("ModuleReport: the key handle names no object");
+    }
+    handles.push_back(keyHandle(*from, *to));
+    handles.push_back(keyHandle(*to, *from));
+    return handles;
+}
+
+// The placement of one object relative to another that the model's report choices name; null
+// when they name none.
+Json relativePlacement(Model& model) {
+    auto const& request = model.description().relativePlacement;
+    if (!request) {
+        return nullptr;
+    }
+    KaObj* const obj = model.find(request->object);
+    KaObj* const other = model.find(request->to);
+    if (obj == nullptr || other == nullptr) {
+        throw std::logic_error("ModuleReport: the relative placement names no object");
+    }
+    UXTran3D location;
+    aspectOf(*obj).getRelLocToObjInStandardForm(*other, location);
+    return Json{
+        {"object", request->object}, {"to", request->to}, {"location", transform(location)}};
+}
+
 // The attachment trees of two objects or more: how many, how many objects hang in them, and the
 // longest chain of attachments from a root, with the first object found at its end.
 struct Trees {
@@ -407,18 +442,7 @@ Json full(Json startup, Model& model, ProgressSink& progress) {
         placements.push_back(withKey(*object.obj, placementFields(*object.obj)));
         structures.push_back(withKey(*object.obj, structureFields(*object.obj)));
     }
-    Json relativeToObject;
-    if (auto const& request = model.description().relativePlacement) {
-        KaObj* const obj = model.find(request->object);
-        KaObj* const other = model.find(request->to);
-        if (obj == nullptr || other == nullptr) {
-            throw std::logic_error("ModuleReport: the relative placement names no object");
-        }
-        UXTran3D location;
-        aspectOf(*obj).getRelLocToObjInStandardForm(*other, location);
-        relativeToObject = Json{
-            {"object", request->object}, {"to", request->to}, {"location", transform(location)}};
-    }
+    Json relativeToObject = relativePlacement(model);
     Json domainScopes = Json::array();
     for (Model::Domain const& domain : model.domains()) {
         domainScopes.push_back(
@@ -443,17 +467,7 @@ Json full(Json startup, Model& model, ProgressSink& progress) {
     report["structure"]["domainScopes"] = std::move(domainScopes);
     report["structure"]["instanceManagers"] = std::move(managers);
     report["recreation"] = recreate(model);
-    Json handles = Json::array();
-    if (auto const& request = model.description().keyHandle) {
-        KaObj* const from = model.find(request->from);
-        KaObj* const to = model.find(request->to);
-        if (from == nullptr || to == nullptr) {
-            throw std::logic_error("ModuleReport: the key handle names no object");
-        }
-        handles.push_back(keyHandle(*from, *to));
-        handles.push_back(keyHandle(*to, *from));
-    }
-    report["keyHandles"] = std::move(handles);
+    report["keyHandles"] = keyHandles(model);
     progress.end();
     return report;
 }
