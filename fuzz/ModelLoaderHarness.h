@@ -12,6 +12,7 @@
 
 namespace loader_harness {
 
+/// What one input gave.
 struct LoadReport {
     /// Whether the bytes gave a model, whose report was then made; else they gave an error.
     bool model = false;
