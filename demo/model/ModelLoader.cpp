@@ -51,8 +51,7 @@ describeModel(std::string_view bytes, std::string_view fileName, LoadProgress co
 
 std::variant<ModelDescription, ModelError>
 describeModel(std::string const& bytes, std::string_view fileName, LoadProgress const& progress) {
-    return describe(bytes, bytes.capacity() - bytes.size() >= JsonDocument::padding, fileName,
-                    progress);
+    return describe(std::string_view(bytes), false, fileName, progress);
 }
 
 std::variant<std::unique_ptr<Model>, ModelError>

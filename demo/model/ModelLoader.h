@@ -21,8 +21,8 @@ namespace kawm::demo {
 std::variant<ModelDescription, ModelError>
 describeModel(std::string_view bytes, std::string_view fileName, LoadProgress const& progress = {});
 
-/// The same, reading `bytes` in place, without a copy, when its storage reaches
-/// JsonDocument::padding bytes beyond its end, as readModelFile leaves it.
+/// The same. The parser reads a copy of `bytes`: it reads a little beyond the end of its text,
+/// and the spare room of a string holds bytes that nobody wrote.
 std::variant<ModelDescription, ModelError> describeModel(std::string const& bytes,
                                                          std::string_view fileName,
                                                          LoadProgress const& progress = {});
