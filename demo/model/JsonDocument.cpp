@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+namespace kawm::demo {
 namespace {
 
 using Json = nlohmann::json;
@@ -369,3 +370,5 @@ std::string JsonDocument::escapePointerToken(std::string_view token) {
     }
     return escaped;
 }
+
+} // namespace kawm::demo

@@ -1,4 +1,5 @@
-// JsonDocument: a JSON text read strictly, with the lines of its values.
+/// \file
+/// JsonDocument: a JSON text read strictly, with the lines of its values.
 #pragma once
 
 #include "ModelError.h"
@@ -9,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+namespace kawm::demo {
 
 /// A JSON text read into a value. Reading is strict: besides the syntax of JSON (UTF-8, no
 /// comments), a member name given twice in one object, nesting deeper than maxDepth and a NUL
@@ -58,3 +61,5 @@ private:
     std::unique_ptr<simdjson::dom::parser> parser_;
     simdjson::dom::element root_;
 };
+
+} // namespace kawm::demo

@@ -1,4 +1,5 @@
-// readModelFile: the bytes of a model file, within a size limit.
+/// \file
+/// readModelFile: the bytes of a model file, within a size limit.
 #pragma once
 
 #include "ModelError.h"

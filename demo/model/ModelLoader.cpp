@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+namespace kawm::demo {
 namespace {
 
 std::variant<ModelDescription, ModelError> describe(std::string_view bytes, bool padded,
@@ -62,3 +63,5 @@ std::variant<std::unique_ptr<Model>, ModelError>
 loadModel(std::string const& bytes, std::string_view fileName, LoadProgress const& progress) {
     return build(describeModel(bytes, fileName, progress), fileName, progress);
 }
+
+} // namespace kawm::demo

@@ -1,4 +1,5 @@
-// loadModel: from the bytes of a model file to a built model, or to the one error.
+/// \file
+/// loadModel: from the bytes of a model file to a built model, or to the one error.
 #pragma once
 
 #include "LoadProgress.h"
@@ -10,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <variant>
+
+namespace kawm::demo {
 
 /// Reads `bytes` as a model file (docs/model-format.md) and validates everything it says,
 /// building nothing. Answers the description, or the first error found, whose text names
@@ -31,3 +34,5 @@ std::variant<std::unique_ptr<Model>, ModelError>
 loadModel(std::string_view bytes, std::string_view fileName, LoadProgress const& progress = {});
 std::variant<std::unique_ptr<Model>, ModelError>
 loadModel(std::string const& bytes, std::string_view fileName, LoadProgress const& progress = {});
+
+} // namespace kawm::demo

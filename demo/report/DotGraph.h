@@ -1,4 +1,5 @@
-// dot_graph: a scene's structure as a Graphviz graph.
+/// \file
+/// dot_graph: a scene's structure as a Graphviz graph.
 #pragma once
 
 #include "Scene.h"

@@ -13,7 +13,7 @@ bool isFormat(std::string_view format) {
 }
 
 std::string draw(Model& model, std::string_view format, KaObj const* focus) {
-    ModuleReport::Json const recreation = ModuleReport::recreation(model);
+    module_report::Json const recreation = module_report::recreation(model);
     bool const svg = format == "svg";
     // Only the plan draws the scopes' entities, and only in full.
     bool const entities = svg && model.objects().size() <= svg_picture::detailLimit;

@@ -1,11 +1,17 @@
-// picture: kawm-demo's pictures of a model, drawn from what the module answers.
+/// \file
+/// picture: kawm-demo's pictures of a model, drawn from what the module answers.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 class KaObj;
+
+namespace kawm::demo {
+
 class Model;
+
+} // namespace kawm::demo
 
 /// The pictures that kawm-demo draws of a model: "svg", a plan and an elevation (svg_picture),
 /// and "dot", the structure for Graphviz (dot_graph). Both show the model as the module answers

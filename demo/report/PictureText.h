@@ -1,4 +1,5 @@
-// picture_text: numbers and text as the pictures of a scene write them.
+/// \file
+/// picture_text: numbers and text as the pictures of a scene write them.
 #pragma once
 
 #include "Scene.h"

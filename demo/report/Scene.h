@@ -1,4 +1,5 @@
-// Scene: what the module answers about a model, gathered for drawing it.
+/// \file
+/// Scene: what the module answers about a model, gathered for drawing it.
 #pragma once
 
 #include "AttachmentType.h"
@@ -11,9 +12,10 @@
 #include <vector>
 
 class KaObj;
-class Model;
 
 namespace kawm::demo {
+
+class Model;
 
 /// A scene owns copies of answers only, and outlives the model it was taken from. It holds the
 /// answers a picture of a model shows, one entry per domain and per model object, in the

@@ -1,4 +1,5 @@
-// svg_picture: a scene drawn as a plan and an elevation, one SVG 1.1 document.
+/// \file
+/// svg_picture: a scene drawn as a plan and an elevation, one SVG 1.1 document.
 #pragma once
 
 #include "Scene.h"

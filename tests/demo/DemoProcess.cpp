@@ -12,6 +12,7 @@
 
 extern char** environ;
 
+namespace kawm_test {
 namespace {
 
 // A temporary file, removed when it ends.
@@ -161,3 +162,5 @@ DemoProcess DemoProcess::run(std::vector<std::string> const& arguments, std::str
 DemoProcess DemoProcess::runTool(std::vector<std::string> const& command) {
     return spawn(command, "", Error::file, true);
 }
+
+} // namespace kawm_test

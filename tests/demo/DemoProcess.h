@@ -1,8 +1,11 @@
-// DemoProcess: kawm-demo run as a process, with what it printed and how it ended.
+/// \file
+/// DemoProcess: kawm-demo run as a process, with what it printed and how it ended.
 #pragma once
 
 #include <string>
 #include <vector>
+
+namespace kawm_test {
 
 /// One run of the built kawm-demo with the given arguments and `input` as its standard input, its
 /// standard error a file or a pseudo-terminal, or of another program. The exit status is the
@@ -20,3 +23,5 @@ struct DemoProcess {
     /// throws when it cannot be started.
     static DemoProcess runTool(std::vector<std::string> const& command);
 };
+
+} // namespace kawm_test

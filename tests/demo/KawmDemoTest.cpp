@@ -17,6 +17,8 @@
 
 namespace {
 
+using kawm_test::DemoProcess;
+
 using Json = nlohmann::json;
 
 std::string const example = KAWM_DEMO_EXAMPLE;

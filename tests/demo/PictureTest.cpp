@@ -18,6 +18,8 @@
 
 namespace {
 
+using kawm_test::DemoProcess;
+
 using Json = nlohmann::json;
 
 std::string const example = KAWM_DEMO_EXAMPLE;
