@@ -1,6 +1,10 @@
 #include "DotGraph.h"
 
+#include "ModelDescription.h"
 #include "PictureText.h"
+
+#include <string>
+#include <string_view>
 
 namespace kawm::demo {
 
@@ -31,19 +35,11 @@ char const* shapeOf(Kind kind) {
     return "shape=\"ellipse\"";
 }
 
+// The label of an attachment edge: its type's name, "of no type" when the parent lists the child
+// under none of the four types.
 std::string attachmentName(AttachmentType type) {
-    switch (type) {
-    case AttachmentType::fixed:
-        return "fixed";
-    case AttachmentType::hinged:
-        return "hinged";
-    case AttachmentType::sliding:
-        return "sliding";
-    case AttachmentType::resting:
-        return "resting";
-    default:
-        return "of no type";
-    }
+    std::string_view const name = ModelDescription::attachmentTypeName(type);
+    return name == "none" ? "of no type" : std::string(name);
 }
 
 std::string node(Object const& obj, bool highlighted, std::string const& indent) {

@@ -1,10 +1,12 @@
 #include "SvgPicture.h"
 
+#include "ModelDescription.h"
 #include "PictureText.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 namespace kawm::demo {
 
@@ -310,19 +312,11 @@ std::string glyph(Kind kind) {
     return {};
 }
 
+// The class of an attachment line: its type's name, "untyped" when the parent lists the child
+// under none of the four types.
 char const* attachmentClass(AttachmentType type) {
-    switch (type) {
-    case AttachmentType::hinged:
-        return "hinged";
-    case AttachmentType::sliding:
-        return "sliding";
-    case AttachmentType::resting:
-        return "resting";
-    case AttachmentType::fixed:
-        return "fixed";
-    default:
-        return "untyped"; // listed by its parent under none of the four types
-    }
+    char const* const name = ModelDescription::attachmentTypeName(type);
+    return std::string_view(name) == "none" ? "untyped" : name;
 }
 
 std::string text(Point at, std::string const& cls, std::string const& content,

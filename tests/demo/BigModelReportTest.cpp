@@ -16,6 +16,7 @@
 namespace {
 
 using kawm_test::DemoProcess;
+using kawm_test::exampleKeys;
 
 using Json = nlohmann::json;
 
@@ -34,17 +35,6 @@ std::vector<std::string> lines(std::string const& text) {
 // A file name of this test process's own: ctest runs each test in a process, side by side.
 std::string temporaryPath(std::string const& name) {
     return testing::TempDir() + "kawm-demo-" + std::to_string(getpid()) + '-' + name;
-}
-
-// The keys of the example's objects, in the order of the file.
-std::vector<std::string> exampleKeys() {
-    DemoProcess const demo = DemoProcess::run({"--format", "json"});
-    Json const report = Json::parse(demo.out);
-    std::vector<std::string> keys;
-    for (Json const& entry : report.at("placements").at("objects")) {
-        keys.push_back(entry.at("key").get<std::string>());
-    }
-    return keys;
 }
 
 // Every key of the example, one a line, with blank lines, blanks and a CRLF line between them,

@@ -1,5 +1,7 @@
 #include "DemoProcess.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -161,6 +163,16 @@ DemoProcess DemoProcess::run(std::vector<std::string> const& arguments, std::str
 
 DemoProcess DemoProcess::runTool(std::vector<std::string> const& command) {
     return spawn(command, "", Error::file, true);
+}
+
+std::vector<std::string> exampleKeys() {
+    DemoProcess const demo = DemoProcess::run({"--format", "json"});
+    nlohmann::json const report = nlohmann::json::parse(demo.out);
+    std::vector<std::string> keys;
+    for (nlohmann::json const& entry : report.at("placements").at("objects")) {
+        keys.push_back(entry.at("key").get<std::string>());
+    }
+    return keys;
 }
 
 } // namespace kawm_test

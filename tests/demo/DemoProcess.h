@@ -24,4 +24,7 @@ struct DemoProcess {
     static DemoProcess runTool(std::vector<std::string> const& command);
 };
 
+/// The keys of the example plant's model objects, in the order its JSON report lists them.
+std::vector<std::string> exampleKeys();
+
 } // namespace kawm_test

@@ -19,6 +19,7 @@
 namespace {
 
 using kawm_test::DemoProcess;
+using kawm_test::exampleKeys;
 
 using Json = nlohmann::json;
 
@@ -33,17 +34,6 @@ std::string written(std::string const& name, std::string const& contents) {
 Json exampleModel() {
     std::ifstream in(example);
     return Json::parse(in);
-}
-
-// Every model object's key, as the JSON report lists them.
-std::vector<std::string> objectKeys() {
-    DemoProcess const demo = DemoProcess::run({"--format", "json"});
-    Json const report = Json::parse(demo.out);
-    std::vector<std::string> keys;
-    for (Json const& entry : report.at("placements").at("objects")) {
-        keys.push_back(entry.at("key").get<std::string>());
-    }
-    return keys;
 }
 
 DemoProcess picture(std::string const& format, std::vector<std::string> more = {}) {
@@ -105,7 +95,7 @@ TEST(SvgPicture, IsWellFormedXmlWithAViewBoxAndNamesEveryObject) {
                                        "viewBox=\"0 0 [0-9.]+ [0-9.]+\">"));
     EXPECT_THAT(svg.out,
                 testing::Not(testing::ContainsRegex("[0-9]e[-+][0-9]|[^a-z](nan|inf)[^a-z]")));
-    for (std::string const& key : objectKeys()) {
+    for (std::string const& key : exampleKeys()) {
         EXPECT_EQ(placesOf(svg.out, key).size(), 2U) << key; // in the plan and the elevation
     }
     EXPECT_EQ(picture("svg").out, svg.out);
@@ -222,7 +212,7 @@ TEST(DotGraph, GraphvizAcceptsItAndItShowsTheModulesAnswers) {
     }
     EXPECT_EQ(layout->status, 0) << layout->err;
     EXPECT_EQ(layout->err, "");
-    for (std::string const& key : objectKeys()) {
+    for (std::string const& key : exampleKeys()) {
         EXPECT_NE(dot.out.find("\"" + key + "\" [label="), std::string::npos) << key;
     }
     for (char const* line : {
