@@ -119,9 +119,8 @@ public:
     /// The model objects of the whole attached subtree.
     void getAttachedDescendants(RWClassicTValOrderedVector<KaObj*>& out) const;
     /// False, leaving `out` untouched, when the world object is no scope or its owner lies in no
-    /// domain. Else true, with the
-    /// model objects of the owner's domain whose scope is the owner, in the domain's order;
-    /// excluded nodes are passed over.
+    /// domain. Else true, with the model objects of the owner's domain whose scope is the owner,
+    /// in the domain's order; excluded nodes are passed over.
     [[nodiscard]] bool listEntities(RWClassicTValOrderedVector<KaObj*>& out) const;
     /// The model object of the world object's scope, or null: null without world object, when
     /// the scope has no external reference or its identifier designates nothing.

@@ -1,7 +1,6 @@
 #include "BenchModel.h"
 
 #include "DbIterator.h"
-#include "KaWmAspectLookup.h"
 #include "KaWmInit.h"
 #include "UXAutoPtr.h"
 #include "VoCollection.h"
@@ -18,26 +17,6 @@
 namespace bench {
 
 namespace {
-
-KaObj& addObject(DbDomain& domain, std::string const& segment) {
-    KaObj& obj = domain.createNode<KaObj>(segment);
-    if (obj.createAspect(KaWmObjAspect::allocatorId) == nullptr) {
-        throw std::logic_error("bench: the aspect factory knows no object aspect");
-    }
-    return obj;
-}
-
-KaObj& addPlaced(DbDomain& domain, std::string const& segment, long kind,
-                 UXTran3D const& location = {}) {
-    KaObj& obj = addObject(domain, segment);
-    VoObjCreationData data;
-    data.objType = static_cast<std::int32_t>(kind);
-    data.location = location;
-    if (!VoObjBinder::create(aspectOf(obj), data)) {
-        throw std::logic_error("bench: a world object could not be created");
-    }
-    return obj;
-}
 
 // Fixed transforms that are neither identities nor mutual inverses.
 UXTran3D placement(int step) {
@@ -65,44 +44,39 @@ void giveStructure(VoObj& parent, std::vector<std::unique_ptr<VoObj>>& children,
 
 } // namespace
 
-KaWmObjAspect& aspectOf(KaObj& obj) {
-    KaWmObjAspect* const aspect = kaWmObjAspectOf(obj);
-    if (aspect == nullptr) {
-        throw std::logic_error("bench: the object has no object aspect");
-    }
-    return *aspect;
-}
-
-VoObj& voOf(KaObj& obj) {
-    VoObj* const vo = aspectOf(obj).voObj();
-    if (vo == nullptr) {
-        throw std::logic_error("bench: the object has no world object");
-    }
-    return *vo;
-}
-
 PointModel::PointModel()
     : database(L"plant") {
     kaWmInit();
     for (std::size_t i = 0; i < count; ++i) {
         std::string const suffix = std::to_string(i);
         Chain chain{};
-        chain.frame0 = &addPlaced(database, "frame0_" + suffix, VoObjFactory::part, placement(1));
-        chain.frame1 = &addPlaced(database, "frame1_" + suffix, VoObjFactory::part, placement(2));
-        chain.frame2 = &addPlaced(database, "frame2_" + suffix, VoObjFactory::part, placement(3));
-        chain.target = &addPlaced(database, "target_" + suffix, VoObjFactory::part, placement(4));
-        chain.other = &addPlaced(database, "other_" + suffix, VoObjFactory::part, placement(5));
-        voOf(*chain.frame1).attachTo(&voOf(*chain.frame0), AttachmentType::fixed);
-        voOf(*chain.frame2).attachTo(&voOf(*chain.frame1), AttachmentType::fixed);
-        voOf(*chain.target).attachTo(&voOf(*chain.frame2), AttachmentType::fixed);
-        voOf(*chain.other).attachTo(&voOf(*chain.frame0), AttachmentType::fixed);
+        chain.frame0 =
+            &TestModel::addPlaced(database, "frame0_" + suffix, VoObjFactory::part, placement(1));
+        chain.frame1 =
+            &TestModel::addPlaced(database, "frame1_" + suffix, VoObjFactory::part, placement(2));
+        chain.frame2 =
+            &TestModel::addPlaced(database, "frame2_" + suffix, VoObjFactory::part, placement(3));
+        chain.target =
+            &TestModel::addPlaced(database, "target_" + suffix, VoObjFactory::part, placement(4));
+        chain.other =
+            &TestModel::addPlaced(database, "other_" + suffix, VoObjFactory::part, placement(5));
+        TestModel::voOf(*chain.frame1)
+            .attachTo(&TestModel::voOf(*chain.frame0), AttachmentType::fixed);
+        TestModel::voOf(*chain.frame2)
+            .attachTo(&TestModel::voOf(*chain.frame1), AttachmentType::fixed);
+        TestModel::voOf(*chain.target)
+            .attachTo(&TestModel::voOf(*chain.frame2), AttachmentType::fixed);
+        TestModel::voOf(*chain.other)
+            .attachTo(&TestModel::voOf(*chain.frame0), AttachmentType::fixed);
         chains.push_back(chain);
-        bare.push_back(&addObject(database, "bare_" + suffix));
+        bare.push_back(&TestModel::addObject(database, "bare_" + suffix));
     }
     for (std::size_t i = 0; i < structureCount; ++i) {
         auto structure = std::make_unique<Structure>();
-        structure->parent = &addPlaced(database, "parent_" + std::to_string(i), VoObjFactory::part);
-        giveStructure(voOf(*structure->parent), structure->children, structure->collections);
+        structure->parent =
+            &TestModel::addPlaced(database, "parent_" + std::to_string(i), VoObjFactory::part);
+        giveStructure(TestModel::voOf(*structure->parent), structure->children,
+                      structure->collections);
         structure->directParent.reset(VoObjFactory::the().create(VoObjFactory::part));
         giveStructure(*structure->directParent, structure->directChildren,
                       structure->directCollections);
@@ -128,29 +102,29 @@ WalkModel::WalkModel(std::size_t n)
     if (n < 2) {
         throw std::invalid_argument("bench: a walk model has a part and the scope at least");
     }
-    site = &addPlaced(database, "site", VoObjFactory::collection);
-    frame = &addPlaced(database, "frame", VoObjFactory::part);
+    site = &TestModel::addPlaced(database, "site", VoObjFactory::collection);
+    frame = &TestModel::addPlaced(database, "frame", VoObjFactory::part);
     instances = &database.createNode<DbInstanceMgr>("instances");
     area = &database.createDomain("area");
 
     for (std::size_t k = 0; k + 1 < n; ++k) {
-        addPlaced(*area, segment(k), VoObjFactory::part);
+        TestModel::addPlaced(*area, segment(k), VoObjFactory::part);
     }
-    scope = &addPlaced(*area, "scope", VoObjFactory::scope);
-    auto& scopeCollection = static_cast<VoCollection&>(voOf(*scope));
-    static_cast<VoCollection&>(voOf(*site)).addNode(scopeCollection);
+    scope = &TestModel::addPlaced(*area, "scope", VoObjFactory::scope);
+    auto& scopeCollection = static_cast<VoCollection&>(TestModel::voOf(*scope));
+    static_cast<VoCollection&>(TestModel::voOf(*site)).addNode(scopeCollection);
 
     // The parts by key, so that the model holds nothing beyond what the host keeps.
     auto part = [&](std::size_t k) -> VoObj& {
-        return voOf(*static_cast<KaObj*>(area->child(segment(k))));
+        return TestModel::voOf(*static_cast<KaObj*>(area->child(segment(k))));
     };
     for (std::size_t k = 0; k + 1 < n; ++k) {
         VoObj& obj = part(k);
-        obj.attachTo(k < 4 ? &voOf(*frame) : &part(k / 4 - 1), AttachmentType::fixed);
+        obj.attachTo(k < 4 ? &TestModel::voOf(*frame) : &part(k / 4 - 1), AttachmentType::fixed);
         scopeCollection.addNode(obj);
     }
     // Attached below a part it holds, the scope would close a chain of primary parents.
-    scopeCollection.attachTo(&voOf(*frame), AttachmentType::fixed);
+    scopeCollection.attachTo(&TestModel::voOf(*frame), AttachmentType::fixed);
     UXAutoPtr<DbIterator> const nodes(area->createIterator(nullptr));
     while (nodes->next()) {
         instances->addInstance(*static_cast<DbObj*>(nodes->current()));

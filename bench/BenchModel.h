@@ -7,6 +7,7 @@
 #include "FloorModel.h"
 #include "KaObj.h"
 #include "KaWmObjAspect.h"
+#include "TestModel.h"
 #include "UXTran3D.h"
 #include "VoLogicalCollection.h"
 #include "VoObj.h"
@@ -19,10 +20,9 @@
 
 namespace bench {
 
-/// The object aspect of `obj`, which has one.
-KaWmObjAspect& aspectOf(KaObj& obj);
-/// The world object of `obj`, which has one.
-VoObj& voOf(KaObj& obj);
+/// Model objects are made, and their aspects and world objects found, as the tests make and find
+/// them.
+using kawm_test::TestModel;
 
 /// Placed objects for the single-object operations, many of each arrangement, so that an
 /// operation timed over them in their shuffled order meets no object that the previous

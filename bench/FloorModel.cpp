@@ -94,11 +94,11 @@ struct HostObject {
 };
 
 HostObject hostObject(KaObj& obj) {
-    VoObj const& vo = voOf(obj);
+    VoObj const& vo = TestModel::voOf(obj);
     if (vo.externRef == nullptr) {
         throw std::logic_error("bench: a world object of the walk model names no model object");
     }
-    return {&obj, &aspectOf(obj), vo.externRef, &vo};
+    return {&obj, &TestModel::aspectOf(obj), vo.externRef, &vo};
 }
 
 std::uintptr_t address(void const* host) {

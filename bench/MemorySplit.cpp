@@ -27,7 +27,7 @@ namespace {
 // Bytes of the heap in use, small blocks and mapped ones.
 long long heapInUse() {
     struct mallinfo2 const info = mallinfo2();
-    return static_cast<long long>(info.uordblks + info.hblkhd);
+    return static_cast<long long>(info.uordblks) + static_cast<long long>(info.hblkhd);
 }
 
 } // namespace

@@ -18,9 +18,8 @@
 
 namespace {
 
-using bench::aspectOf;
 using bench::pointModel;
-using bench::voOf;
+using kawm_test::TestModel;
 
 // Each iteration takes the next arrangement of the model's shuffled arrays.
 template <class T>
@@ -97,7 +96,7 @@ BENCHMARK(BM_DbObjToVoObj_Baseline);
 std::vector<VoObj const*> targetWorldObjects() {
     std::vector<VoObj const*> objects;
     for (auto const& chain : pointModel().chains) {
-        objects.push_back(&voOf(*chain.target));
+        objects.push_back(&TestModel::voOf(*chain.target));
     }
     return objects;
 }
@@ -129,7 +128,7 @@ void BM_GetAbsLocInStandardForm(benchmark::State& state) {
     std::size_t i = 0;
     UXTran3D out;
     for (auto _ : state) {
-        aspectOf(*pick(chains, i).target).getAbsLocInStandardForm(out);
+        kaWmObjAspectOf(*pick(chains, i).target)->getAbsLocInStandardForm(out);
         benchmark::DoNotOptimize(out);
     }
 }
@@ -156,7 +155,7 @@ void BM_RelLocToObj(benchmark::State& state) {
     UXTran3D out;
     for (auto _ : state) {
         auto const& chain = pick(chains, i);
-        aspectOf(*chain.target).relLocToObj(*chain.other, out);
+        kaWmObjAspectOf(*chain.target)->relLocToObj(*chain.other, out);
         benchmark::DoNotOptimize(out);
     }
 }
@@ -185,12 +184,27 @@ VoObjCreationData partAt(UXTran3D const& location) {
     return data;
 }
 
+// The bare objects with their aspects, found before the timing: each side reads what it needs
+// from one entry.
+struct Bare {
+    DbObj* owner;
+    KaWmObjAspect* aspect;
+};
+
+std::vector<Bare> bareObjects() {
+    std::vector<Bare> objects;
+    for (KaObj* const obj : pointModel().bare) {
+        objects.push_back({obj, &TestModel::aspectOf(*obj)});
+    }
+    return objects;
+}
+
 void BM_CreateVoObjRemoveVoObj(benchmark::State& state) {
-    auto const& bare = pointModel().bare;
+    std::vector<Bare> const bare = bareObjects();
     std::size_t i = 0;
     VoObjCreationData const data = partAt(UXTran3D::translation(1, 2, 3));
     for (auto _ : state) {
-        KaWmObjAspect& aspect = aspectOf(*pick(bare, i));
+        KaWmObjAspect& aspect = *pick(bare, i).aspect;
         bool const made = VoObjBinder::create(aspect, data);
         benchmark::DoNotOptimize(made);
         VoObjBinder::remove(aspect);
@@ -199,11 +213,11 @@ void BM_CreateVoObjRemoveVoObj(benchmark::State& state) {
 BENCHMARK(BM_CreateVoObjRemoveVoObj);
 
 void BM_CreateVoObjRemoveVoObj_Baseline(benchmark::State& state) {
-    auto const& bare = pointModel().bare;
+    std::vector<Bare> const bare = bareObjects();
     std::size_t i = 0;
     VoObjCreationData const data = partAt(UXTran3D::translation(1, 2, 3));
     for (auto _ : state) {
-        DbObj* const owner = pick(bare, i);
+        DbObj* const owner = pick(bare, i).owner;
         // The module also links the new object to its external reference: one pointer store.
         VoObj* const vo = VoObjFactory::the().create(data.objType);
         if (vo == nullptr) {
@@ -233,15 +247,22 @@ void emptyLocationUpdates() {
 }
 
 void BM_RecreateVoObj(benchmark::State& state) {
-    auto const& structures = pointModel().structures;
+    struct Recreated {
+        KaWmObjAspect* aspect;
+        bench::PointModel::Structure const* structure;
+    };
+    std::vector<Recreated> objects;
+    for (auto const& structure : pointModel().structures) {
+        objects.push_back({&TestModel::aspectOf(*structure->parent), structure.get()});
+    }
     std::size_t i = 0;
     VoObjCreationData const data = partAt(UXTran3D::translation(4, 5, 6));
     emptyLocationUpdates();
     for (auto _ : state) {
-        bench::PointModel::Structure const& structure = *pick(structures, i);
-        bool const made = VoObjBinder::recreate(aspectOf(*structure.parent), data);
+        Recreated const& object = pick(objects, i);
+        bool const made = VoObjBinder::recreate(*object.aspect, data);
         benchmark::DoNotOptimize(made);
-        for (auto const& child : structure.children) {
+        for (auto const& child : object.structure->children) {
             VoObjLocationUpdatesCache::noteMoved(*child);
         }
     }

@@ -25,9 +25,8 @@
 
 namespace {
 
-using bench::aspectOf;
-using bench::voOf;
 using bench::walk;
+using kawm_test::TestModel;
 using List = RWClassicTValOrderedVector<KaObj*>;
 
 using FloorList = RWClassicTValOrderedVector<bench::floors::Node*>;
@@ -48,7 +47,7 @@ void finish(benchmark::State& state, bool answered) {
 
 void BM_GetAttachedDescendants(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
-    KaWmObjAspect const& aspect = aspectOf(*w.model.frame);
+    KaWmObjAspect const& aspect = TestModel::aspectOf(*w.model.frame);
     List out;
     for (auto _ : state) {
         aspect.getAttachedDescendants(out);
@@ -59,7 +58,7 @@ void BM_GetAttachedDescendants(benchmark::State& state) {
 
 void BM_GetAttachedDescendants_Baseline(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
-    VoObj const& vo = voOf(*w.model.frame);
+    VoObj const& vo = TestModel::voOf(*w.model.frame);
     List out;
     for (auto _ : state) {
         out.clear();
@@ -103,7 +102,7 @@ void BM_GetAttachedDescendants_Floor(benchmark::State& state) {
 
 void BM_ListEntities(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
-    KaWmObjAspect const& aspect = aspectOf(*w.model.scope);
+    KaWmObjAspect const& aspect = TestModel::aspectOf(*w.model.scope);
     List out;
     bool listed = true;
     for (auto _ : state) {
@@ -284,7 +283,7 @@ constexpr int componentKind = static_cast<int>(VoObjKind::component);
 
 void BM_KaWmComponentIsSuperComponent(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
-    VoObj const* const vo = &voOf(*w.model.scope);
+    VoObj const* const vo = &TestModel::voOf(*w.model.scope);
     bool isSuper = true;
     for (auto _ : state) {
         kaWmComponentIsSuperComponent(vo, isSuper);
@@ -295,7 +294,7 @@ void BM_KaWmComponentIsSuperComponent(benchmark::State& state) {
 
 void BM_KaWmComponentIsSuperComponent_Baseline(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
-    VoObj const* const vo = &voOf(*w.model.scope);
+    VoObj const* const vo = &TestModel::voOf(*w.model.scope);
     bool isSuper = true;
     for (auto _ : state) {
         isSuper = false;
@@ -391,17 +390,21 @@ namespace {
 
 using Function = void (*)(benchmark::State&);
 
-// Registers `function` as `name` at every walk size, and at scale when asked.
+// Registers `function` as `name` at every walk size, and at scale when asked. Every variant of a
+// walk runs the same number of iterations at a size, so that none gains by repeating itself in a
+// warmer cache: at a million nodes the first walk of a repetition finds neither the nodes nor
+// their page tables cached, and the second finds the page tables.
 void registerWalk(std::string const& name, Function function, bool atScale) {
-    auto* const walks = benchmark::RegisterBenchmark(name.c_str(), function);
     for (std::int64_t const n : walkSizes) {
-        walks->Arg(n);
+        benchmark::RegisterBenchmark(name.c_str(), function)
+            ->Arg(n)
+            ->Iterations(walkIterations(n))
+            ->Unit(benchmark::kMicrosecond);
     }
-    walks->Unit(benchmark::kMicrosecond);
     if (atScale) {
         benchmark::RegisterBenchmark(name.c_str(), function)
             ->Arg(scaleSize)
-            ->Iterations(1)
+            ->Iterations(walkIterations(scaleSize))
             ->Repetitions(scaleRepetitions)
             ->Unit(benchmark::kMillisecond);
     }

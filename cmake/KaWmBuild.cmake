@@ -5,6 +5,15 @@ include_guard(GLOBAL)
 include(GenerateExportHeader)
 include(GNUInstallDirs)
 
+# C++20 without extensions; hidden visibility, so that a library exports what its export macro
+# marks and nothing else; position-independent code for the shared libraries.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
 option(KAWM_WARNINGS_AS_ERRORS "Turn the project's compiler warnings into errors" OFF)
 
 # The project's warning set; errors with KAWM_WARNINGS_AS_ERRORS. -Wnull-dereference is left out:

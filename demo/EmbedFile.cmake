@@ -20,6 +20,7 @@ file(CONFIGURE OUTPUT "${OUTPUT}.new" @ONLY CONTENT [=[
 // Generated from @name@ by EmbedFile.cmake: do not edit.
 #include "EmbeddedModel.h"
 
+namespace kawm::demo {
 namespace {
 
 constexpr char text[] =
@@ -31,6 +32,8 @@ std::string_view embeddedModelText() noexcept
 {
     return {text, sizeof text - 1};
 }
+
+} // namespace kawm::demo
 ]=])
 # Rewrite the source only when it changes, so that an unchanged model rebuilds nothing.
 file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)

@@ -6,30 +6,32 @@
 #include "ModelLoader.h"
 #include "ModuleReport.h"
 #include "ObjectLines.h"
+#include "Picture.h"
 #include "TerminalProgress.h"
 #include "TextReport.h"
 #include "VoObjLocationUpdatesCache.h"
 
 #include <CLI/CLI.hpp>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+namespace kawm::demo {
 namespace {
 
 // Bad input: options, or a model that cannot be read or is at fault.
 constexpr int badInput = 2;
 // The most objects a model may have for the full report to be the default, not the summary.
 constexpr std::size_t fullReportObjects = 1000;
-
-using kawm::demo::ProgressSink;
 
 std::string systemReason() {
     return errno != 0 ? std::strerror(errno) : "unknown reason";
@@ -47,6 +49,30 @@ std::uint64_t fileSize(std::string const& path) {
     return error ? 0 : size;
 }
 
+// The loader's stages told to `sink` under their names, each begun, advanced and ended once.
+LoadProgress loadStages(ProgressSink& sink) {
+    return [&sink, running = std::optional<LoadStage>(),
+            open = false](LoadStage stage, std::uint64_t done, std::uint64_t total) mutable {
+        static constexpr std::array names{"parsing", "validating", "building"};
+        if (stage != running) {
+            sink.begin(names.at(static_cast<std::size_t>(stage)),
+                       stage == LoadStage::parsing ? ProgressSink::Unit::bytes
+                                                   : ProgressSink::Unit::objects,
+                       total);
+            running = stage;
+            open = true;
+        }
+        if (!open) {
+            return;
+        }
+        sink.advance(done);
+        if (done == total) {
+            sink.end();
+            open = false;
+        }
+    };
+}
+
 // What the options ask for.
 struct Options {
     std::string modelFile;
@@ -57,7 +83,7 @@ struct Options {
     bool full = false;
     bool quiet = false;
     bool progress = false;
-    std::uint64_t maxModelSize = kawm::demo::defaultMaxModelSize;
+    std::uint64_t maxModelSize = defaultMaxModelSize;
     std::uint64_t generate = 0;
     std::uint64_t seed = 1;
 };
@@ -65,16 +91,19 @@ struct Options {
 void addOptions(CLI::App& app, Options& o) {
     app.add_option("--model", o.modelFile, "The model file to report on (docs/model-format.md)")
         ->option_text("FILE");
-    app.add_option("--format", o.format, "The report as text, for a person, or as JSON")
-        ->check(CLI::IsMember({"text", "json"}))
-        ->option_text("text|json");
+    app.add_option("--format", o.format,
+                   "The report as text, for a person, or as JSON; or the model drawn: svg, a "
+                   "plan and an elevation, or dot, its structure for Graphviz")
+        ->check(CLI::IsMember({"text", "json", "svg", "dot"}))
+        ->option_text("text|json|svg|dot");
     auto* const summary = app.add_flag("--summary", o.summary,
                                        "Counts of the model and the load's figures, not the "
                                        "full report (the default past 1000 objects)");
     auto* const full = app.add_flag("--full", o.full, "The full report, whatever the model's size");
     auto* const object = app.add_option("--object", o.objectKeys,
                                         "Report on the object with this database key only; "
-                                        "repeatable")
+                                        "repeatable; a picture highlights one, its attachment "
+                                        "ancestors and its descendants")
                              ->option_text("KEY")
                              ->allow_extra_args(false);
     auto* const objects = app.add_option("--objects", o.keysFile,
@@ -88,7 +117,7 @@ void addOptions(CLI::App& app, Options& o) {
     app.add_flag("--progress", o.progress, "A progress line on standard error, terminal or not")
         ->excludes(quiet);
     app.add_option("--max-model-size", o.maxModelSize,
-                   "Refuse a model file larger than this, in bytes or with a unit: 512MiB, 8GiB "
+                   "Refuse a model file larger than this, in bytes or with a unit: 512MiB, 4GiB "
                    "(default)")
         ->transform(CLI::AsSizeValue(false))
         ->option_text("SIZE");
@@ -110,8 +139,7 @@ int print(std::string const& text) {
     return 0;
 }
 
-using Json = ModuleReport::Json;
-using kawm::demo::TerminalProgress;
+using Json = module_report::Json;
 
 // The members that begin every report.
 Json header() {
@@ -120,7 +148,7 @@ Json header() {
 
 // The header's members, then `report`'s.
 Json withHeader(Json report) {
-    return ModuleReport::joined(header(), std::move(report));
+    return module_report::joined(header(), std::move(report));
 }
 
 // Answers each key of `keys` with a JSON line; 2 when some named no object.
@@ -130,7 +158,7 @@ int answerKeys(std::istream& keys, std::string const& keysName, Model& model,
         progress.finish();
     }
     auto const [answered, unknown] =
-        kawm::demo::ObjectLines::answer(keys, model, header(), std::cout, progress.stages());
+        object_lines::answer(keys, model, header(), std::cout, progress.stages());
     progress.finish();
     if (int const status = print(""); status != 0) {
         return status;
@@ -147,14 +175,38 @@ int answerKeys(std::istream& keys, std::string const& keysName, Model& model,
     return 0;
 }
 
+// The picture that --format asks for, of `model` loaded from `fileName`, about the object that
+// --object names.
+int draw(Options const& o, Model& model, std::string const& fileName, TerminalProgress& progress) {
+    progress.finish();
+    if (o.objectKeys.size() > 1) {
+        std::cerr << "kawm-demo: --object: a picture highlights one object\n";
+        return badInput;
+    }
+    KaObj const* focus = nullptr;
+    if (!o.objectKeys.empty()) {
+        focus = module_report::findObject(model, o.objectKeys.front());
+        if (focus == nullptr) {
+            std::cerr << "kawm-demo: --object: no model object "
+                      << ModelError::quote(o.objectKeys.front()) << " in " << printable(fileName)
+                      << '\n';
+            return badInput;
+        }
+    }
+    return print(picture::draw(model, o.format, focus));
+}
+
 // The report that the options ask for, of `model` loaded from `bytes` bytes of `fileName`.
 int report(Options const& o, Json startup, Model& model, std::size_t bytes,
            std::string const& fileName, TerminalProgress& progress) {
+    if (picture::isFormat(o.format)) {
+        return draw(o, model, fileName, progress);
+    }
     bool const json = o.format == "json";
     std::string output;
     if (!o.objectKeys.empty()) {
         for (std::string const& key : o.objectKeys) {
-            Json const document = kawm::demo::ObjectLines::document(model, header(), key);
+            Json const document = object_lines::document(model, header(), key);
             if (document.is_null()) {
                 progress.finish();
                 std::cerr << "kawm-demo: --object: no model object " << ModelError::quote(key)
@@ -162,23 +214,55 @@ int report(Options const& o, Json startup, Model& model, std::size_t bytes,
                 return badInput;
             }
             output += json ? document.dump(2) + '\n'
-                           : (output.empty() ? "" : "\n") + TextReport::object(document);
+                           : (output.empty() ? "" : "\n") + text_report::object(document);
         }
     } else if (o.summary || (!o.full && model.objects().size() > fullReportObjects)) {
-        Json summary = withHeader(ModuleReport::summary(model, progress.stages()));
-        summary["load"] = ModuleReport::load(bytes, model.objects().size(), progress.times());
-        output = json ? summary.dump(2) + '\n' : TextReport::summary(summary);
+        Json summary = withHeader(module_report::summary(model, progress.stages()));
+        summary["load"] = module_report::load(bytes, model.objects().size(), progress.times());
+        output = json ? summary.dump(2) + '\n' : text_report::summary(summary);
         if (!json && !o.summary) {
             output += "\n   A model of more than " + std::to_string(fullReportObjects) +
                       " objects is summed up; --full gives the full report.\n";
         }
     } else {
         Json const full =
-            withHeader(ModuleReport::full(std::move(startup), model, progress.stages()));
-        output = json ? full.dump(2) + '\n' : TextReport::full(full);
+            withHeader(module_report::full(std::move(startup), model, progress.stages()));
+        output = json ? full.dump(2) + '\n' : text_report::full(full);
     }
     progress.finish();
     return print(output);
+}
+
+// Opens `path`, the file that --objects names, into `keys`, unless it names none or standard
+// input; false, the reason printed, when it cannot be opened.
+bool openKeys(std::string const& path, std::ifstream& keys) {
+    if (path.empty() || path == "-") {
+        return true;
+    }
+    errno = 0;
+    keys.open(path);
+    if (!keys) {
+        std::cerr << "kawm-demo: --objects: cannot open " << printable(path) << ": "
+                  << systemReason() << '\n';
+        return false;
+    }
+    return true;
+}
+
+// Reads the model file that --model names into `text`, as the stage "reading"; false, the error
+// printed, when it cannot be read.
+bool readModel(Options const& o, std::string& text, TerminalProgress& progress) {
+    progress.stages().begin("reading", ProgressSink::Unit::bytes, fileSize(o.modelFile));
+    auto read = readModelFile(o.modelFile, o.maxModelSize);
+    if (auto const* error = std::get_if<ModelError>(&read)) {
+        progress.finish();
+        std::cerr << error->what() << '\n';
+        return false;
+    }
+    text = std::move(std::get<std::string>(read));
+    progress.stages().advance(text.size());
+    progress.stages().end();
+    return true;
 }
 
 int run(int argc, char** argv) {
@@ -197,47 +281,34 @@ int run(int argc, char** argv) {
         return app.exit(error) == 0 ? 0 : badInput;
     }
     if (app.count("--generate") > 0) {
-        kawm::demo::ModelGenerator(o.generate, o.seed).write(std::cout);
+        ModelGenerator(o.generate, o.seed).write(std::cout);
         std::cout.flush();
         return std::cout ? 0 : 1;
     }
     // The keys are opened before the model is loaded, so that a wrong name costs no load.
     std::ifstream keysFile;
-    if (!o.keysFile.empty() && o.keysFile != "-") {
-        errno = 0;
-        keysFile.open(o.keysFile);
-        if (!keysFile) {
-            std::cerr << "kawm-demo: --objects: cannot open " << printable(o.keysFile) << ": "
-                      << systemReason() << '\n';
-            return badInput;
-        }
+    if (!openKeys(o.keysFile, keysFile)) {
+        return badInput;
     }
     TerminalProgress progress(TerminalProgress::wanted(o.quiet, o.progress));
 
     kaWmInit();
-    Json startup = ModuleReport::startup();
+    Json startup = module_report::startup();
 
     std::string fileText;
     std::string_view text = embeddedModelText();
     std::string fileName(embeddedModelName);
     if (app.count("--model") > 0) {
-        progress.stages().begin("reading", ProgressSink::Unit::bytes, fileSize(o.modelFile));
-        auto read = kawm::demo::readModelFile(o.modelFile, o.maxModelSize);
-        if (auto const* error = std::get_if<ModelError>(&read)) {
-            progress.finish();
-            std::cerr << error->what() << '\n';
+        if (!readModel(o, fileText, progress)) {
             return badInput;
         }
-        fileText = std::move(std::get<std::string>(read));
-        progress.stages().advance(fileText.size());
-        progress.stages().end();
         text = fileText;
         fileName = o.modelFile;
     }
-    // Parsing, validating and building are one stage until the loader tells them apart.
-    progress.stages().begin("loading", ProgressSink::Unit::objects, 0);
-    auto loaded = loadModel(text, fileName);
-    progress.stages().end();
+    LoadProgress const stages = loadStages(progress.stages());
+    // A file's text is read in place; the embedded text is copied.
+    auto loaded = fileText.empty() ? loadModel(text, fileName, stages)
+                                   : loadModel(fileText, fileName, stages);
     if (auto const* error = std::get_if<ModelError>(&loaded)) {
         progress.finish();
         std::cerr << error->what() << '\n';
@@ -253,10 +324,11 @@ int run(int argc, char** argv) {
 }
 
 } // namespace
+} // namespace kawm::demo
 
 int main(int argc, char** argv) {
     try {
-        return run(argc, argv);
+        return kawm::demo::run(argc, argv);
     } catch (std::exception const& error) {
         std::cerr << "kawm-demo: " << error.what() << '\n';
         return 1;

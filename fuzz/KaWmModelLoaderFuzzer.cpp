@@ -21,7 +21,7 @@ Figures figures;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
-    LoadReport const report = loadAndReport({data, size});
+    loader_harness::LoadReport const report = loader_harness::loadAndReport({data, size});
     ++figures.inputs;
     figures.models += report.model ? 1 : 0;
     if (!report.finding.empty()) {

@@ -16,6 +16,9 @@
 
 namespace {
 
+using kawm::demo::ModelError;
+using loader_harness::errorShapeFault;
+
 using Bytes = std::vector<std::uint8_t>;
 
 struct Figures {
@@ -25,7 +28,7 @@ struct Figures {
 };
 
 void load(Bytes const& bytes, std::string const& name, Figures& figures) {
-    LoadReport const report = loadAndReport(bytes);
+    loader_harness::LoadReport const report = loader_harness::loadAndReport(bytes);
     ++figures.inputs;
     figures.models += report.model ? 1 : 0;
     if (!report.finding.empty()) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,31 @@ TEST(SequenceReplay, CorpusAgreesWithTheReferenceModel) {
     print("corpus", figures);
 }
 
+// Random bytes, or a crowded sequence: n1 to n3 made logical collections and n0 a part, then
+// steps on those four nodes only, joins and re-creations the most frequent, each step making a
+// part, a collection, a scope or a logical collection at an invertible location, so that the
+// steps meet the same objects again: logical collections shared, attachments and holdings
+// entangled, objects in them re-created.
+std::vector<std::uint8_t> randomSequence(std::mt19937& random, bool crowded) {
+    std::size_t const length = std::uniform_int_distribution<std::size_t>(8, 480)(random);
+    std::vector<std::uint8_t> bytes;
+    if (!crowded) {
+        for (std::size_t i = 0; i < length; ++i) {
+            bytes.push_back(static_cast<std::uint8_t>(random()));
+        }
+        return bytes;
+    }
+    bytes = {0, 1, 3, 0, 0, 0, 2, 3, 0, 0, 0, 3, 3, 0, 0, 0, 0, 0, 0, 0};
+    // Op bytes: join 9 and recreate 1 four and three times as often as the others.
+    constexpr std::array<std::uint8_t, 20> ops = {9, 9, 9, 9, 1, 1,  1,  0,  2,  3,
+                                                  4, 5, 6, 7, 8, 10, 11, 12, 13, 14};
+    for (std::size_t i = 0; i < length; ++i) {
+        bytes.push_back(i % 5 == 0 ? ops[random() % ops.size()]
+                                   : static_cast<std::uint8_t>(random() % (i % 5 == 4 ? 2 : 4)));
+    }
+    return bytes;
+}
+
 TEST(SequenceReplay, SeededRandomSequencesAgreeWithTheReferenceModel) {
     // KAWM_FUZZ_SEQUENCES sets how many; the default runs in a few seconds.
     char const* const setting = std::getenv("KAWM_FUZZ_SEQUENCES");
@@ -59,11 +85,7 @@ TEST(SequenceReplay, SeededRandomSequencesAgreeWithTheReferenceModel) {
     Figures figures;
     for (std::size_t seed = 1; seed <= count; ++seed) {
         std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
-        std::vector<std::uint8_t> bytes(std::uniform_int_distribution<std::size_t>(8, 480)(random));
-        for (std::uint8_t& byte : bytes) {
-            byte = static_cast<std::uint8_t>(random());
-        }
-        replay(bytes, "seed " + std::to_string(seed), figures);
+        replay(randomSequence(random, seed % 2 == 0), "seed " + std::to_string(seed), figures);
     }
     print("seeded", figures);
 }

@@ -10,7 +10,14 @@
 #include <string_view>
 #include <variant>
 
+namespace loader_harness {
 namespace {
+
+using kawm::demo::Model;
+using kawm::demo::ModelDescription;
+using kawm::demo::ModelError;
+namespace module_report = kawm::demo::module_report;
+namespace text_report = kawm::demo::text_report;
 
 constexpr std::string_view fileName = "input.json";
 
@@ -59,14 +66,14 @@ std::string errorShapeFault(ModelError const& error, std::string_view file, std:
 }
 
 LoadReport loadAndReport(std::span<std::uint8_t const> bytes) {
-    static ModuleReport::Json const startup = [] {
+    static module_report::Json const startup = [] {
         kaWmInit();
-        return ModuleReport::startup();
+        return module_report::startup();
     }();
     std::string_view const text(reinterpret_cast<char const*>(bytes.data()), bytes.size());
     LoadReport report;
     try {
-        auto described = describeModel(text, fileName);
+        auto described = kawm::demo::describeModel(text, fileName);
         if (auto const* const error = std::get_if<ModelError>(&described)) {
             if (std::string const fault = errorShapeFault(*error, fileName, text); !fault.empty()) {
                 report.finding = "an unclear error (" + fault + "): " + error->what();
@@ -82,15 +89,15 @@ LoadReport loadAndReport(std::span<std::uint8_t const> bytes) {
         }
         report.model = true;
         // The summary first: the full report's re-creation changes the model.
-        ModuleReport::Json summary{
+        module_report::Json summary{
             {"program", "kawm-demo"}, {"version", "fuzz"}, {"load", nullptr}};
-        summary.update(ModuleReport::summary(*model));
-        if (TextReport::summary(summary).empty()) {
+        summary.update(module_report::summary(*model));
+        if (text_report::summary(summary).empty()) {
             report.finding = "an empty summary";
         }
-        ModuleReport::Json full{{"program", "kawm-demo"}, {"version", "fuzz"}};
-        full.update(ModuleReport::full(startup, *model));
-        if (TextReport::full(full).empty()) {
+        module_report::Json full{{"program", "kawm-demo"}, {"version", "fuzz"}};
+        full.update(module_report::full(startup, *model));
+        if (text_report::full(full).empty()) {
             report.finding = "an empty report";
         }
     } catch (std::exception const& error) {
@@ -98,3 +105,5 @@ LoadReport loadAndReport(std::span<std::uint8_t const> bytes) {
     }
     return report;
 }
+
+} // namespace loader_harness

@@ -1,5 +1,6 @@
-// ModelLoaderHarness: any byte string given to the demo's model loader ends in a report or in one
-// clear error.
+/// \file
+/// loader_harness: any byte string given to the demo's model loader ends in a report or in one
+/// clear error.
 #pragma once
 
 #include "ModelError.h"
@@ -9,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+namespace loader_harness {
+
+/// What one input gave.
 struct LoadReport {
     /// Whether the bytes gave a model, whose report was then made; else they gave an error.
     bool model = false;
@@ -27,5 +31,7 @@ LoadReport loadAndReport(std::span<std::uint8_t const> bytes);
 /// with the file's name; then a line within the text (with a column for a syntax error, which
 /// has no pointer), or no line for the file as a whole; then the JSON pointer of the value at
 /// fault, if any, which a value's error has; then a message that is not empty.
-std::string errorShapeFault(ModelError const& error, std::string_view fileName,
+std::string errorShapeFault(kawm::demo::ModelError const& error, std::string_view fileName,
                             std::string_view text);
+
+} // namespace loader_harness

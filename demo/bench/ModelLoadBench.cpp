@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+namespace kawm::demo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -55,7 +56,7 @@ double since(Clock::time_point start) {
 Figures measure(std::string const& path) {
     {
         std::ostringstream small;
-        kawm::demo::ModelGenerator(20, 2).write(small);
+        ModelGenerator(20, 2).write(small);
         auto const warm = loadModel(small.str(), "warm-up");
         if (std::holds_alternative<ModelError>(warm)) {
             std::cerr << std::get<ModelError>(warm).what() << '\n';
@@ -69,7 +70,7 @@ Figures measure(std::string const& path) {
     long const before = statusKiB("VmRSS");
     {
         auto start = Clock::now();
-        auto read = kawm::demo::readModelFile(path, kawm::demo::defaultMaxModelSize);
+        auto read = readModelFile(path, defaultMaxModelSize);
         figures.read += since(start);
         std::string const& bytes = std::get<std::string>(read);
         figures.fileBytes = bytes.size();
@@ -121,9 +122,7 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     std::vector<std::uint64_t> sizes{1'000, 10'000, 100'000, 1'000'000};
     std::size_t rounds = 5;
     if (argc > 1) {
@@ -140,7 +139,7 @@ int main(int argc, char** argv) {
         paths.push_back("/tmp/kawm-demo-bench-" + std::to_string(getpid()) + '-' +
                         std::to_string(n) + ".json");
         std::ofstream out(paths.back(), std::ios::binary);
-        kawm::demo::ModelGenerator(n, 1).write(out);
+        ModelGenerator(n, 1).write(out);
     }
     std::vector<std::vector<Figures>> results(sizes.size());
     for (std::size_t round = 0; round < rounds; ++round) {
@@ -181,4 +180,11 @@ int main(int argc, char** argv) {
         std::remove(path.c_str());
     }
     return 0;
+}
+
+} // namespace
+} // namespace kawm::demo
+
+int main(int argc, char** argv) {
+    return kawm::demo::run(argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "ModelGenerator.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>

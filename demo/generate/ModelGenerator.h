@@ -1,4 +1,5 @@
-// ModelGenerator: model files of any size, shaped as a plant's.
+/// \file
+/// ModelGenerator: model files of any size, shaped as a plant's.
 #pragma once
 
 #include <cstdint>

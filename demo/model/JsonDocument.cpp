@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+namespace kawm::demo {
 namespace {
 
 using Json = nlohmann::json;
@@ -301,6 +302,11 @@ JsonDocument::JsonDocument(std::string_view text, bool padded, std::string fileN
     if (text_.empty()) {
         failReading("no text");
     }
+    if (text_.size() > maxSize) {
+        throw ModelError(fileName_, 0, 0, {},
+                         "the file is larger than " + std::to_string(maxSize) +
+                             " bytes, the most the parser reads");
+    }
     if (text_.find('\0') != std::string_view::npos) {
         failReading("a NUL byte");
     }
@@ -364,3 +370,5 @@ std::string JsonDocument::escapePointerToken(std::string_view token) {
     }
     return escaped;
 }
+
+} // namespace kawm::demo

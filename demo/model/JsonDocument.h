@@ -1,4 +1,5 @@
-// JsonDocument: a JSON text read strictly, with the lines of its values.
+/// \file
+/// JsonDocument: a JSON text read strictly, with the lines of its values.
 #pragma once
 
 #include "ModelError.h"
@@ -9,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+namespace kawm::demo {
 
 /// A JSON text read into a value. Reading is strict: besides the syntax of JSON (UTF-8, no
 /// comments), a member name given twice in one object, nesting deeper than maxDepth and a NUL
@@ -24,6 +27,8 @@ class JsonDocument {
 public:
     /// The deepest nesting of arrays and objects accepted.
     static constexpr std::size_t maxDepth = 32;
+    /// The longest text read; a longer one is refused as too large.
+    static constexpr std::size_t maxSize = simdjson::SIMDJSON_MAXSIZE_BYTES;
     /// The bytes a text may be read beyond its end when it is given as padded.
     static constexpr std::size_t padding = simdjson::SIMDJSON_PADDING;
 
@@ -56,3 +61,5 @@ private:
     std::unique_ptr<simdjson::dom::parser> parser_;
     simdjson::dom::element root_;
 };
+
+} // namespace kawm::demo

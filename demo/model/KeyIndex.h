@@ -1,4 +1,5 @@
-// KeyIndex: the numbers of nodes by their keys, in one flat table.
+/// \file
+/// KeyIndex: the numbers of nodes by their keys, in one flat table.
 #pragma once
 
 #include <cstddef>

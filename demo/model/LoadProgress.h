@@ -1,8 +1,11 @@
-// LoadProgress: how far loading a model has got, for progress lines and load figures.
+/// \file
+/// LoadProgress: how far loading a model has got, for progress lines and load figures.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+
+namespace kawm::demo {
 
 /// The stages of loading a model, in order.
 enum class LoadStage {
@@ -19,3 +22,5 @@ using LoadProgress = std::function<void(LoadStage stage, std::uint64_t done, std
 
 /// How many units pass between two reports of progress.
 inline constexpr std::uint64_t loadProgressStep = std::uint64_t{1} << 16U;
+
+} // namespace kawm::demo

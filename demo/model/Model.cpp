@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace kawm::demo {
 namespace {
 
 std::string_view leafOf(std::string const& key) {
@@ -91,7 +92,7 @@ void Model::buildObjects(LoadProgress const& progress) {
     // Each model object with its object aspect and its world object. Objects of one domain
     // mostly follow one another, so the last domain found is tried first.
     objects_.reserve(description_.objects.size());
-    byKey_ = kawm::demo::KeyIndex(description_.objects.size());
+    byKey_ = KeyIndex(description_.objects.size());
     std::uint64_t const total = description_.objects.size();
     auto const tell = [&](std::uint64_t done) {
         if (progress) {
@@ -167,7 +168,7 @@ Model::~Model() = default;
 
 KaObj* Model::find(std::string_view key) const {
     std::uint32_t const found = byKey_.find(key);
-    return found == kawm::demo::KeyIndex::none ? nullptr : objects_[found].obj;
+    return found == KeyIndex::none ? nullptr : objects_[found].obj;
 }
 
 KaObj& Model::require(std::string_view key) const {
@@ -185,3 +186,5 @@ KaWmObjAspect* Model::aspectOf(KaObj& obj) {
 KaWmObjAspect const* Model::aspectOf(KaObj const& obj) {
     return dynamic_cast<KaWmObjAspect const*>(obj.aspects.get(KaWmObjAspect::aspectType));
 }
+
+} // namespace kawm::demo

@@ -1,4 +1,5 @@
-// Model: a model built in the host's database, its objects given world objects.
+/// \file
+/// Model: a model built in the host's database, its objects given world objects.
 #pragma once
 
 #include "KeyIndex.h"
@@ -15,6 +16,8 @@ class DbDomain;
 class DbInstanceMgr;
 class KaObj;
 class KaWmObjAspect;
+
+namespace kawm::demo {
 
 /// A database built from a valid description the way the host builds one: domains, model
 /// objects (KaObj) and instance managers made in their domains; each model object's object
@@ -74,6 +77,8 @@ private:
     std::vector<Domain> domains_;
     std::vector<Object> objects_;
     std::vector<InstanceManager> managers_;
-    kawm::demo::KeyIndex byKey_; ///< of objects_
+    KeyIndex byKey_; ///< of objects_
     std::unordered_map<std::string, DbDomain*> domainByKey_;
 };
+
+} // namespace kawm::demo

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <unordered_set>
 
+namespace kawm::demo {
 namespace {
 
 using Element = simdjson::dom::element;
@@ -217,7 +218,7 @@ private:
     }
     std::optional<Node> nodeOf(std::string_view key) const noexcept {
         std::uint32_t const number = keys_.find(key);
-        if (number == kawm::demo::KeyIndex::none) {
+        if (number == KeyIndex::none) {
             return std::nullopt;
         }
         return nodeNumbered(number);
@@ -468,7 +469,7 @@ private:
     // \name Consistency
     // @{
     void addNode(std::string const& key, NodeKind kind, std::size_t index) {
-        if (std::uint32_t const first = keys_.add(key); first != kawm::demo::KeyIndex::none) {
+        if (std::uint32_t const first = keys_.add(key); first != KeyIndex::none) {
             fail(keyPointer(Node{kind, index}), "duplicate key " + ModelError::quote(key) +
                                                     ", given first at " +
                                                     keyPointer(nodeNumbered(first)));
@@ -477,8 +478,7 @@ private:
 
     void indexKeys() {
         auto const& d = description_;
-        keys_ =
-            kawm::demo::KeyIndex(d.domains.size() + d.objects.size() + d.instanceManagers.size());
+        keys_ = KeyIndex(d.domains.size() + d.objects.size() + d.instanceManagers.size());
         for (std::size_t i = 0; i < d.domains.size(); ++i) {
             addNode(d.domains[i].key, NodeKind::domain, i);
         }
@@ -710,7 +710,7 @@ private:
     JsonDocument const& document_;
     LoadProgress const& progress_;
     ModelDescription description_;
-    kawm::demo::KeyIndex keys_; ///< domains, then objects, then instance managers
+    KeyIndex keys_; ///< domains, then objects, then instance managers
 };
 
 } // namespace
@@ -737,3 +737,5 @@ char const* ModelDescription::attachmentTypeName(AttachmentType type) noexcept {
     }
     return "none";
 }
+
+} // namespace kawm::demo

@@ -1,4 +1,5 @@
-// ModelDescription: a model as its file describes it, validated.
+/// \file
+/// ModelDescription: a model as its file describes it, validated.
 #pragma once
 
 #include "AttachmentType.h"
@@ -10,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace kawm::demo {
 
 class JsonDocument;
 
@@ -87,3 +90,5 @@ struct ModelDescription {
     /// The text of `type` in model files ("fixed", ...).
     static char const* attachmentTypeName(AttachmentType type) noexcept;
 };
+
+} // namespace kawm::demo

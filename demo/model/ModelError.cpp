@@ -2,6 +2,7 @@
 
 #include <array>
 
+namespace kawm::demo {
 namespace {
 
 constexpr std::array<char, 16> hexDigits{'0', '1', '2', '3', '4', '5', '6', '7',
@@ -121,3 +122,5 @@ std::string ModelError::printable(std::string_view text, std::size_t limit) {
     out.resize(cut);
     return out + std::string(ellipsis);
 }
+
+} // namespace kawm::demo

@@ -1,10 +1,13 @@
-// ModelError: what is wrong with a model file, and where.
+/// \file
+/// ModelError: what is wrong with a model file, and where.
 #pragma once
 
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+namespace kawm::demo {
 
 /// One error of a model file: the file's display name, where in it (a line, 0 when unknown; a
 /// column, 0 when unknown; the JSON pointer of the value at fault, empty when the error concerns
@@ -52,3 +55,5 @@ private:
     std::string pointer_;
     std::string message_;
 };
+
+} // namespace kawm::demo

@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 namespace kawm::demo {
+
+static_assert(defaultMaxModelSize == JsonDocument::maxSize);
+
 namespace {
 
 std::string systemReason(int error) {
@@ -61,8 +64,7 @@ std::variant<std::string, ModelError> readModelFile(std::string const& path,
         if (static_cast<std::uint64_t>(status.st_size) > maxBytes) {
             return tooLarge();
         }
-        // Room for the parser to read a little beyond the end.
-        bytes.reserve(static_cast<std::size_t>(status.st_size) + JsonDocument::padding);
+        bytes.reserve(static_cast<std::size_t>(status.st_size));
     }
     std::array<char, std::size_t{1} << 16U> buffer{};
     while (true) {

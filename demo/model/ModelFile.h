@@ -1,4 +1,5 @@
-// readModelFile: the bytes of a model file, within a size limit.
+/// \file
+/// readModelFile: the bytes of a model file, within a size limit.
 #pragma once
 
 #include "ModelError.h"
@@ -9,8 +10,9 @@
 
 namespace kawm::demo {
 
-/// The default of --max-model-size: room for a model of ten million objects.
-inline constexpr std::uint64_t defaultMaxModelSize = std::uint64_t{8} << 30U;
+/// The default of --max-model-size: the largest text the parser reads, 4 GiB less a byte, room
+/// for some fifteen million objects.
+inline constexpr std::uint64_t defaultMaxModelSize = 0xffff'ffff;
 
 /// The bytes of the file at `path`, or what keeps them from being read, naming the file by
 /// `path`: it cannot be opened or read, it is a directory, or it holds more than `maxBytes`. A

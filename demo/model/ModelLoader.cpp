@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+namespace kawm::demo {
 namespace {
 
 std::variant<ModelDescription, ModelError> describe(std::string_view bytes, bool padded,
@@ -50,8 +51,7 @@ describeModel(std::string_view bytes, std::string_view fileName, LoadProgress co
 
 std::variant<ModelDescription, ModelError>
 describeModel(std::string const& bytes, std::string_view fileName, LoadProgress const& progress) {
-    return describe(bytes, bytes.capacity() - bytes.size() >= JsonDocument::padding, fileName,
-                    progress);
+    return describe(std::string_view(bytes), false, fileName, progress);
 }
 
 std::variant<std::unique_ptr<Model>, ModelError>
@@ -63,3 +63,5 @@ std::variant<std::unique_ptr<Model>, ModelError>
 loadModel(std::string const& bytes, std::string_view fileName, LoadProgress const& progress) {
     return build(describeModel(bytes, fileName, progress), fileName, progress);
 }
+
+} // namespace kawm::demo

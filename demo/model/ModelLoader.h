@@ -1,4 +1,5 @@
-// loadModel: from the bytes of a model file to a built model, or to the one error.
+/// \file
+/// loadModel: from the bytes of a model file to a built model, or to the one error.
 #pragma once
 
 #include "LoadProgress.h"
@@ -11,6 +12,8 @@
 #include <string_view>
 #include <variant>
 
+namespace kawm::demo {
+
 /// Reads `bytes` as a model file (docs/model-format.md) and validates everything it says,
 /// building nothing. Answers the description, or the first error found, whose text names
 /// `fileName` and where in the file the fault lies. Any byte string gives one or the other:
@@ -18,8 +21,8 @@
 std::variant<ModelDescription, ModelError>
 describeModel(std::string_view bytes, std::string_view fileName, LoadProgress const& progress = {});
 
-/// The same, reading `bytes` in place, without a copy, when its storage reaches
-/// JsonDocument::padding bytes beyond its end, as readModelFile leaves it.
+/// The same. The parser reads a copy of `bytes`: it reads a little beyond the end of its text,
+/// and the spare room of a string holds bytes that nobody wrote.
 std::variant<ModelDescription, ModelError> describeModel(std::string const& bytes,
                                                          std::string_view fileName,
                                                          LoadProgress const& progress = {});
@@ -31,3 +34,5 @@ std::variant<std::unique_ptr<Model>, ModelError>
 loadModel(std::string_view bytes, std::string_view fileName, LoadProgress const& progress = {});
 std::variant<std::unique_ptr<Model>, ModelError>
 loadModel(std::string const& bytes, std::string_view fileName, LoadProgress const& progress = {});
+
+} // namespace kawm::demo

@@ -4,9 +4,45 @@
 #include <cmath>
 #include <numbers>
 
+namespace kawm::demo {
 namespace {
 
 constexpr double degreesPerRadian = 180 / std::numbers::pi;
+constexpr double tiny = 1e-9;
+
+// The axis of `standard`, a rotation by nearly a half turn whose cosine is `cosine`, where the
+// skew part, `skew`, is too small to give the axis: the symmetric part is
+// cos(angle)·I + (1 - cos(angle))·axis·axisᵀ. What is left of the skew part still tells the
+// axis's sense. Zero when `standard` is no rotation matrix.
+Placement::Vector halfTurnAxis(UXTran3D const& standard, double cosine,
+                               Placement::Vector const& skew) {
+    auto const r = [&standard](int row, int column) { return standard(row, column); };
+    std::size_t largest = 0;
+    for (std::size_t i = 1; i < 3; ++i) {
+        int const ii = static_cast<int>(i);
+        int const ll = static_cast<int>(largest);
+        if (r(ii, ii) > r(ll, ll)) {
+            largest = i;
+        }
+    }
+    int const l = static_cast<int>(largest);
+    double const k = 1 - cosine;
+    double const component = std::sqrt(std::max(0.0, (r(l, l) - cosine) / k));
+    if (component < tiny) {
+        return {0, 0, 0};
+    }
+    Placement::Vector axis{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        int const ii = static_cast<int>(i);
+        axis[i] = i == largest ? component : (r(ii, l) + r(l, ii)) / (2 * k * component);
+    }
+    if (skew[0] * axis[0] + skew[1] * axis[1] + skew[2] * axis[2] < 0) {
+        for (double& c : axis) {
+            c = -c;
+        }
+    }
+    return axis;
+}
 
 } // namespace
 
@@ -30,38 +66,11 @@ Placement Placement::fromStandardForm(UXTran3D const& standard) {
     double const sine = std::hypot(axis[0], axis[1], axis[2]) / 2;
     double const cosine = (r(0, 0) + r(1, 1) + r(2, 2) - 1) / 2;
     double const radians = std::atan2(sine, cosine);
-    constexpr double tiny = 1e-9;
     if (radians < tiny) {
         return placement;
     }
     if (cosine < 0 && sine < 1e-3) {
-        // Near a half turn the skew part is too small to give the axis; the symmetric part is
-        // cos(angle)·I + (1 - cos(angle))·axis·axisᵀ.
-        std::size_t largest = 0;
-        for (std::size_t i = 1; i < 3; ++i) {
-            int const ii = static_cast<int>(i);
-            int const ll = static_cast<int>(largest);
-            if (r(ii, ii) > r(ll, ll)) {
-                largest = i;
-            }
-        }
-        int const l = static_cast<int>(largest);
-        double const k = 1 - cosine;
-        double const component = std::sqrt(std::max(0.0, (r(l, l) - cosine) / k));
-        if (component < tiny) {
-            return placement; // no rotation matrix
-        }
-        Vector const skew = axis;
-        for (std::size_t i = 0; i < 3; ++i) {
-            int const ii = static_cast<int>(i);
-            axis[i] = i == largest ? component : (r(ii, l) + r(l, ii)) / (2 * k * component);
-        }
-        // What is left of the skew part still tells the axis's sense.
-        if (skew[0] * axis[0] + skew[1] * axis[1] + skew[2] * axis[2] < 0) {
-            for (double& c : axis) {
-                c = -c;
-            }
-        }
+        axis = halfTurnAxis(standard, cosine, axis);
     }
     double const length = std::hypot(axis[0], axis[1], axis[2]);
     if (length < tiny) {
@@ -87,3 +96,5 @@ Placement Placement::fromStandardForm(UXTran3D const& standard) {
     placement.angle = angle;
     return placement;
 }
+
+} // namespace kawm::demo

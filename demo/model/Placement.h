@@ -1,9 +1,12 @@
-// Placement: a rigid placement as a position and a rotation, to and from the host's transforms.
+/// \file
+/// Placement: a rigid placement as a position and a rotation, to and from the host's transforms.
 #pragma once
 
 #include "UXTran3D.h"
 
 #include <array>
+
+namespace kawm::demo {
 
 /// A rigid placement in a frame: a rotation about the frame's origin by `angle` degrees about
 /// `axis` (right-handed: counter-clockwise when the axis points at the viewer), followed by a
@@ -26,3 +29,5 @@ struct Placement {
     /// of largest magnitude is positive, and the angle lies in (-180, 180].
     static Placement fromStandardForm(UXTran3D const& standard);
 };
+
+} // namespace kawm::demo

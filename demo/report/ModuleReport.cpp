@@ -32,10 +32,8 @@
 #include <unordered_set>
 #include <utility>
 
+namespace kawm::demo::module_report {
 namespace {
-
-using Json = ModuleReport::Json;
-using kawm::demo::ProgressSink;
 
 constexpr std::array attachmentTypes{AttachmentType::fixed, AttachmentType::hinged,
                                      AttachmentType::sliding, AttachmentType::resting};
@@ -189,7 +187,7 @@ Json structureFields(KaObj& obj) {
 }
 
 Json withKey(KaObj const& obj, Json fields) {
-    return ModuleReport::joined(Json{{"key", obj.key.toString()}}, std::move(fields));
+    return joined(Json{{"key", obj.key.toString()}}, std::move(fields));
 }
 
 // An empty object with room for `members`: an object of this JSON library copies its members
@@ -221,7 +219,7 @@ Json recreationState(KaObj& obj) {
     return state;
 }
 
-Json recreation(Model& model) {
+Json recreate(Model& model) {
     auto const& request = model.description().recreation;
     if (!request) {
         return nullptr;
@@ -265,6 +263,41 @@ Json keyHandle(KaObj& from, KaObj& to) {
             keyOf(voObjToConstKaObj(source->externRef->getOtherObjFromHandle(handle)));
     }
     return report;
+}
+
+// The key handles that the model's report choices name, each way; none when they name none.
+Json keyHandles(Model& model) {
+    Json handles = Json::array();
+    auto const& request = model.description().keyHandle;
+    if (!request) {
+        return handles;
+    }
+    KaObj* const from = model.find(request->from);
+    KaObj* const to = model.find(request->to);
+    if (from == nullptr || to == nullptr) {
+        throw std::logic_error("ModuleReport: the key handle names no object");
+    }
+    handles.push_back(keyHandle(*from, *to));
+    handles.push_back(keyHandle(*to, *from));
+    return handles;
+}
+
+// The placement of one object relative to another that the model's report choices name; null
+// when they name none.
+Json relativePlacement(Model& model) {
+    auto const& request = model.description().relativePlacement;
+    if (!request) {
+        return nullptr;
+    }
+    KaObj* const obj = model.find(request->object);
+    KaObj* const other = model.find(request->to);
+    if (obj == nullptr || other == nullptr) {
+        throw std::logic_error("ModuleReport: the relative placement names no object");
+    }
+    UXTran3D location;
+    aspectOf(*obj).getRelLocToObjInStandardForm(*other, location);
+    return Json{
+        {"object", request->object}, {"to", request->to}, {"location", transform(location)}};
 }
 
 // The attachment trees of two objects or more: how many, how many objects hang in them, and the
@@ -366,7 +399,7 @@ Json objectCounts(Model& model, ProgressSink& progress) {
 
 } // namespace
 
-Json ModuleReport::startup() {
+Json startup() {
     Json aspectKinds = Json::array();
     UXObjVectorFactory<DbObjAspect> const& aspects = DbObjAspectFactory::the();
     for (long const id : aspects.ids()) {
@@ -399,7 +432,7 @@ Json ModuleReport::startup() {
                 {"worldObjectKinds", std::move(worldObjectKinds)}};
 }
 
-Json ModuleReport::full(Json startup, Model& model, ProgressSink& progress) {
+Json full(Json startup, Model& model, ProgressSink& progress) {
     progress.begin("reporting", ProgressSink::Unit::objects, model.objects().size());
     Json placements = Json::array();
     Json structures = Json::array();
@@ -409,18 +442,7 @@ Json ModuleReport::full(Json startup, Model& model, ProgressSink& progress) {
         placements.push_back(withKey(*object.obj, placementFields(*object.obj)));
         structures.push_back(withKey(*object.obj, structureFields(*object.obj)));
     }
-    Json relativeToObject;
-    if (auto const& request = model.description().relativePlacement) {
-        KaObj* const obj = model.find(request->object);
-        KaObj* const other = model.find(request->to);
-        if (obj == nullptr || other == nullptr) {
-            throw std::logic_error("ModuleReport: the relative placement names no object");
-        }
-        UXTran3D location;
-        aspectOf(*obj).getRelLocToObjInStandardForm(*other, location);
-        relativeToObject = Json{
-            {"object", request->object}, {"to", request->to}, {"location", transform(location)}};
-    }
+    Json relativeToObject = relativePlacement(model);
     Json domainScopes = Json::array();
     for (Model::Domain const& domain : model.domains()) {
         domainScopes.push_back(
@@ -444,23 +466,13 @@ Json ModuleReport::full(Json startup, Model& model, ProgressSink& progress) {
     report["structure"]["objects"] = std::move(structures);
     report["structure"]["domainScopes"] = std::move(domainScopes);
     report["structure"]["instanceManagers"] = std::move(managers);
-    report["recreation"] = recreation(model);
-    Json handles = Json::array();
-    if (auto const& request = model.description().keyHandle) {
-        KaObj* const from = model.find(request->from);
-        KaObj* const to = model.find(request->to);
-        if (from == nullptr || to == nullptr) {
-            throw std::logic_error("ModuleReport: the key handle names no object");
-        }
-        handles.push_back(keyHandle(*from, *to));
-        handles.push_back(keyHandle(*to, *from));
-    }
-    report["keyHandles"] = std::move(handles);
+    report["recreation"] = recreate(model);
+    report["keyHandles"] = keyHandles(model);
     progress.end();
     return report;
 }
 
-Json ModuleReport::summary(Model& model, ProgressSink& progress) {
+Json summary(Model& model, ProgressSink& progress) {
     progress.begin("reporting", ProgressSink::Unit::objects, model.objects().size());
     Trees const trees = attachmentTrees(model);
     Json summary = joined(Json{{"domains", model.domains().size()},
@@ -475,16 +487,19 @@ Json ModuleReport::summary(Model& model, ProgressSink& progress) {
     return Json{{"database", model.description().database}, {"summary", std::move(summary)}};
 }
 
-Json ModuleReport::load(std::uint64_t bytes, std::size_t objects,
-                        std::vector<kawm::demo::StageLog::Stage> const& stages) {
+Json load(std::uint64_t bytes, std::size_t objects, std::vector<StageLog::Stage> const& stages) {
     Json times = Json::array();
-    for (kawm::demo::StageLog::Stage const& stage : stages) {
+    for (StageLog::Stage const& stage : stages) {
         times.push_back(Json{{"stage", stage.name}, {"seconds", stage.seconds}});
     }
     return Json{{"bytes", bytes}, {"objects", objects}, {"stages", std::move(times)}};
 }
 
-Json ModuleReport::object(Model& model, KaObj& obj) {
+Json recreation(Model& model) {
+    return recreate(model);
+}
+
+Json object(Model& model, KaObj& obj) {
     Json entry = treeEntry(obj);
     entry["domain"] = keyOf(obj.domain);
     entry["placement"] = placementFields(obj);
@@ -492,7 +507,7 @@ Json ModuleReport::object(Model& model, KaObj& obj) {
     return Json{{"database", model.description().database}, {"object", std::move(entry)}};
 }
 
-Json ModuleReport::joined(Json first, Json second) {
+Json joined(Json first, Json second) {
     Json result = objectFor(first.size() + second.size());
     for (Json* const part : {&first, &second}) {
         for (auto member = part->begin(); member != part->end(); ++member) {
@@ -502,7 +517,7 @@ Json ModuleReport::joined(Json first, Json second) {
     return result;
 }
 
-KaObj* ModuleReport::findObject(Model& model, std::string_view key) {
+KaObj* findObject(Model& model, std::string_view key) {
     try {
         KaWmVoDbObjConvertor const convertor(model.database());
         return voObjToNonConstKaObj(convertor.voObjFromKeyInDatabase(ApiKey(key)));
@@ -510,3 +525,5 @@ KaObj* ModuleReport::findObject(Model& model, std::string_view key) {
         return nullptr; // not a key
     }
 }
+
+} // namespace kawm::demo::module_report

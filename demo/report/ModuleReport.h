@@ -1,4 +1,5 @@
-// ModuleReport: what the module answers about a model, collected as a JSON value.
+/// \file
+/// module_report: what the module answers about a model, collected as a JSON value.
 #pragma once
 
 #include "ProgressSink.h"
@@ -11,53 +12,58 @@
 #include <vector>
 
 class KaObj;
+
+namespace kawm::demo {
+
 class Model;
 
+} // namespace kawm::demo
+
 /// Asks the module every question the demo shows and keeps the answers, in the order asked, as
-/// a JSON value; TextReport prints the same value for a person. Keys are database keys ("" for
+/// a JSON value; text_report prints the same value for a person. Keys are database keys ("" for
 /// the database's root domain), null where the module answers none. Transforms are in standard
 /// form, each as {"position", "rotation": {"axis", "angle"}, "matrix"}: the placement it makes
 /// (Placement) and its sixteen elements row by row, all rounded to six decimals. Every report
 /// costs time linear in what it holds; those that walk the model tell `progress` of it, as the
 /// stage "reporting", one unit an object.
-class ModuleReport {
-public:
-    using Json = nlohmann::ordered_json;
+namespace kawm::demo::module_report {
 
-    ModuleReport() = delete;
+using Json = nlohmann::ordered_json;
 
-    /// What start-up left behind: the host libraries' start-up calls, the locator type, the
-    /// aspect kinds and the world-object kinds that the factories make. Taken right after
-    /// kaWmInit, before anything else runs.
-    static Json startup();
+/// What start-up left behind: the host libraries' start-up calls, the locator type, the
+/// aspect kinds and the world-object kinds that the factories make. Taken right after
+/// kaWmInit, before anything else runs.
+Json startup();
 
-    /// The whole report: `startup`, then the model as a tree, the placements, the structure,
-    /// the re-creation and the key handles that the model's report choices name. The
-    /// re-creation changes the model; it is asked last but for the key handles.
-    static Json full(Json startup, Model& model,
-                     kawm::demo::ProgressSink& progress = kawm::demo::ProgressSink::none());
+/// The whole report: `startup`, then the model as a tree, the placements, the structure,
+/// the re-creation and the key handles that the model's report choices name. The
+/// re-creation changes the model; it is asked last but for the key handles.
+Json full(Json startup, Model& model, ProgressSink& progress = ProgressSink::none());
 
-    /// What a big model holds, in counts: domains, instance managers, objects by kind and by
-    /// domain, roots, logical roots, scopes, the attachment trees (how many, how many objects
-    /// are attached, the longest chain of attachments from a tree's root and the object at its
-    /// end) and the components.
-    static Json summary(Model& model,
-                        kawm::demo::ProgressSink& progress = kawm::demo::ProgressSink::none());
+/// What a big model holds, in counts: domains, instance managers, objects by kind and by
+/// domain, roots, logical roots, scopes, the attachment trees (how many, how many objects
+/// are attached, the longest chain of attachments from a tree's root and the object at its
+/// end) and the components.
+Json summary(Model& model, ProgressSink& progress = ProgressSink::none());
 
-    /// The figures of loading: the bytes read, the objects built and each stage's time.
-    static Json load(std::uint64_t bytes, std::size_t objects,
-                     std::vector<kawm::demo::StageLog::Stage> const& stages);
+/// The figures of loading: the bytes read, the objects built and each stage's time.
+Json load(std::uint64_t bytes, std::size_t objects, std::vector<StageLog::Stage> const& stages);
 
-    /// The report of one object: its entry in the tree, its placement with its frame, and its
-    /// structure.
-    static Json object(Model& model, KaObj& obj);
+/// The re-creation that the model's report choices name, made, with the object's links
+/// and placement before and after; null when they name none. It changes the model.
+Json recreation(Model& model);
 
-    /// The members of object `first`, then those of object `second`, moved rather than copied
-    /// (where both have a member, `second`'s value replaces `first`'s in place).
-    static Json joined(Json first, Json second);
+/// The report of one object: its entry in the tree, its placement with its frame, and its
+/// structure.
+Json object(Model& model, KaObj& obj);
 
-    /// The model object under database key `key`, found as the world-object library finds one:
-    /// the module's converter on the database gives its world object, whose external reference
-    /// gives the model object. Null when the key is malformed or designates no model object.
-    static KaObj* findObject(Model& model, std::string_view key);
-};
+/// The members of object `first`, then those of object `second`, moved rather than copied
+/// (where both have a member, `second`'s value replaces `first`'s in place).
+Json joined(Json first, Json second);
+
+/// The model object under database key `key`, found as the world-object library finds one:
+/// the module's converter on the database gives its world object, whose external reference
+/// gives the model object. Null when the key is malformed or designates no model object.
+KaObj* findObject(Model& model, std::string_view key);
+
+} // namespace kawm::demo::module_report

@@ -7,10 +7,10 @@
 #include <ostream>
 #include <string>
 
-namespace kawm::demo {
+namespace kawm::demo::object_lines {
 
-ObjectLines::Count ObjectLines::answer(std::istream& keys, Model& model, Json const& header,
-                                       std::ostream& out, ProgressSink& progress) {
+Count answer(std::istream& keys, Model& model, Json const& header, std::ostream& out,
+             ProgressSink& progress) {
     progress.begin("answering", ProgressSink::Unit::objects, 0);
     std::size_t unknown = 0;
     std::uint64_t done = 0;
@@ -42,12 +42,12 @@ ObjectLines::Count ObjectLines::answer(std::istream& keys, Model& model, Json co
     return Count{static_cast<std::size_t>(done), unknown};
 }
 
-ModuleReport::Json ObjectLines::document(Model& model, Json const& header, std::string_view key) {
-    KaObj* const obj = ModuleReport::findObject(model, key);
+Json document(Model& model, Json const& header, std::string_view key) {
+    KaObj* const obj = module_report::findObject(model, key);
     if (obj == nullptr) {
         return nullptr;
     }
-    return ModuleReport::joined(header, ModuleReport::object(model, *obj));
+    return module_report::joined(header, module_report::object(model, *obj));
 }
 
-} // namespace kawm::demo
+} // namespace kawm::demo::object_lines

@@ -1,5 +1,5 @@
 /// \file
-/// ObjectLines: the answers for many objects of one model, a key a line in, a JSON line out.
+/// object_lines: the answers for many objects of one model, a key a line in, a JSON line out.
 #pragma once
 
 #include "ModuleReport.h"
@@ -8,35 +8,34 @@
 #include <cstddef>
 #include <iosfwd>
 
-class Model;
-
 namespace kawm::demo {
 
+class Model;
+
+} // namespace kawm::demo
+
 /// Reads database keys, one a line, and writes for each one line of JSON (JSON Lines) in the
-/// same order: `header`'s members, then ModuleReport::object's answer for the object, or, for a
+/// same order: `header`'s members, then module_report::object's answer for the object, or, for a
 /// key that names no model object, "database", "key" (the line as read) and "error". Lines that
 /// hold only blanks are passed over; a carriage return ending a line is not part of the key.
 /// The answers are flushed whenever the keys have nothing more buffered, so that a script can
 /// ask one key at a time through a pipe.
-class ObjectLines {
-public:
-    using Json = ModuleReport::Json;
+namespace kawm::demo::object_lines {
 
-    ObjectLines() = delete;
+using Json = module_report::Json;
 
-    struct Count {
-        std::size_t keys;    ///< answered
-        std::size_t unknown; ///< of them, naming no model object
-    };
-
-    /// Answers every key of `keys` on `out`, telling `progress` of each as the stage
-    /// "answering". Stops early only when `out` fails.
-    [[nodiscard]] static Count answer(std::istream& keys, Model& model, Json const& header,
-                                      std::ostream& out, ProgressSink& progress);
-
-    /// The document that answers for the object under `key`, or null when it names none: the
-    /// line ObjectLines writes, and what kawm-demo --object prints.
-    [[nodiscard]] static Json document(Model& model, Json const& header, std::string_view key);
+struct Count {
+    std::size_t keys;    ///< answered
+    std::size_t unknown; ///< of them, naming no model object
 };
 
-} // namespace kawm::demo
+/// Answers every key of `keys` on `out`, telling `progress` of each as the stage
+/// "answering". Stops early only when `out` fails.
+[[nodiscard]] Count answer(std::istream& keys, Model& model, Json const& header, std::ostream& out,
+                           ProgressSink& progress);
+
+/// The document that answers for the object under `key`, or null when it names none: the
+/// line `answer` writes, and what kawm-demo --object prints.
+[[nodiscard]] Json document(Model& model, Json const& header, std::string_view key);
+
+} // namespace kawm::demo::object_lines

@@ -7,9 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace kawm::demo::text_report {
 namespace {
-
-using Json = TextReport::Json;
 
 // Rows of cells, printed with every column but the last padded to its widest cell.
 class Table {
@@ -384,7 +383,7 @@ std::string keyHandles(Json const& handles) {
 
 } // namespace
 
-std::string TextReport::full(Json const& report) {
+std::string full(Json const& report) {
     std::string text = header(report, "what the module answers for");
 
     text += section(1, "Start-up");
@@ -410,7 +409,7 @@ std::string TextReport::full(Json const& report) {
     return text;
 }
 
-std::string TextReport::summary(Json const& report) {
+std::string summary(Json const& report) {
     Json const& s = report.at("summary");
     std::string text = header(report, "summary of") + '\n';
     auto const count = [](Json const& value) { return std::to_string(value.get<std::size_t>()); };
@@ -457,7 +456,7 @@ std::string TextReport::summary(Json const& report) {
     return text + domains.render(5);
 }
 
-std::string TextReport::object(Json const& report) {
+std::string object(Json const& report) {
     Json const& obj = report.at("object");
     std::string text = header(report, "object " + obj.at("key").get<std::string>() + " of") + '\n';
     if (!obj.value("worldObject", true)) {
@@ -485,3 +484,5 @@ std::string TextReport::object(Json const& report) {
     table.add({"components", answer.empty() ? "neither sub- nor super-component" : answer});
     return text + table.render(3);
 }
+
+} // namespace kawm::demo::text_report

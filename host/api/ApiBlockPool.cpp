@@ -7,6 +7,14 @@
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
+#define API_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define API_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(API_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #define API_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
 #define API_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)

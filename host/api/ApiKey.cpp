@@ -33,12 +33,9 @@ ApiKey ApiKey::child(std::string_view segment) const {
 ApiKey::ApiKey(ApiKey const& other) noexcept
     : last_(retain(other.last_)) {}
 
-// Safe for self-assignment without a test: the chain is retained before the old one is released.
-// NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
 ApiKey& ApiKey::operator=(ApiKey const& other) noexcept {
-    Segment const* const previous = last_;
-    last_ = retain(other.last_);
-    release(previous);
+    ApiKey copy(other);
+    std::swap(last_, copy.last_);
     return *this;
 }
 

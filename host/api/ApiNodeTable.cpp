@@ -2,9 +2,12 @@
 
 #include <stdexcept>
 
+std::atomic<ApiNodeTable*> ApiNodeTable::instance_{nullptr};
+
 // Never destroyed, so that nodes destroyed while the process exits can still withdraw.
-ApiNodeTable& ApiNodeTable::the() {
+ApiNodeTable& ApiNodeTable::make() {
     static auto* const table = new ApiNodeTable();
+    instance_.store(table, std::memory_order_release);
     return *table;
 }
 

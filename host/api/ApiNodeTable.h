@@ -5,6 +5,7 @@
 #include "ApiId.h"
 #include "ApiKey.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,7 +21,11 @@ class DbNode;
 /// slot alone. The table lives until the process ends.
 class API_EXPORT ApiNodeTable {
 public:
-    static ApiNodeTable& the();
+    /// The table; inline, since every resolution of an identifier asks for it.
+    static ApiNodeTable& the() {
+        ApiNodeTable* const table = instance_.load(std::memory_order_acquire);
+        return table != nullptr ? *table : make();
+    }
 
     ApiNodeTable(ApiNodeTable const&) = delete;
     ApiNodeTable& operator=(ApiNodeTable const&) = delete;
@@ -60,6 +65,9 @@ private:
         std::uint32_t link = 0;
     };
 
+    /// Makes the table at the first call, from whichever library asks first.
+    static ApiNodeTable& make();
+
     Slot const* live(ApiId id) const noexcept {
         if (id.generation_ == 0 || id.slot_ >= slots_.size()) {
             return nullptr;
@@ -67,6 +75,9 @@ private:
         Slot const& slot = slots_[id.slot_];
         return slot.node != nullptr && slot.generation == id.generation_ ? &slot : nullptr;
     }
+
+    /// Set once by make(); never destroyed.
+    static std::atomic<ApiNodeTable*> instance_;
 
     std::vector<Slot> slots_;
     std::uint32_t freeHead_ = noSlot;

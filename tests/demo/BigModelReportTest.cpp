@@ -15,6 +15,9 @@
 
 namespace {
 
+using kawm_test::DemoProcess;
+using kawm_test::exampleKeys;
+
 using Json = nlohmann::json;
 
 std::string const example = KAWM_DEMO_EXAMPLE;
@@ -32,17 +35,6 @@ std::vector<std::string> lines(std::string const& text) {
 // A file name of this test process's own: ctest runs each test in a process, side by side.
 std::string temporaryPath(std::string const& name) {
     return testing::TempDir() + "kawm-demo-" + std::to_string(getpid()) + '-' + name;
-}
-
-// The keys of the example's objects, in the order of the file.
-std::vector<std::string> exampleKeys() {
-    DemoProcess const demo = DemoProcess::run({"--format", "json"});
-    Json const report = Json::parse(demo.out);
-    std::vector<std::string> keys;
-    for (Json const& entry : report.at("placements").at("objects")) {
-        keys.push_back(entry.at("key").get<std::string>());
-    }
-    return keys;
 }
 
 // Every key of the example, one a line, with blank lines, blanks and a CRLF line between them,
@@ -163,7 +155,8 @@ TEST(Summary, CountsTheExamplePlant) {
         stages.push_back(stage.at("stage").get<std::string>());
         EXPECT_GE(stage.at("seconds").get<double>(), 0);
     }
-    EXPECT_EQ(stages, (std::vector<std::string>{"reading", "loading", "reporting"}));
+    EXPECT_EQ(stages, (std::vector<std::string>{"reading", "parsing", "validating", "building",
+                                                "reporting"}));
 }
 
 // Chains given child first, a branch off the first tree's root, a tree of two, a lone object.

@@ -1,5 +1,7 @@
 #include "DemoProcess.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 
 extern char** environ;
 
+namespace kawm_test {
 namespace {
 
 // A temporary file, removed when it ends.
@@ -104,12 +107,9 @@ private:
     int terminal_ = -1;
 };
 
-} // namespace
-
-DemoProcess DemoProcess::run(std::vector<std::string> const& arguments, std::string const& input,
-                             Error error) {
-    std::vector<std::string> strings{KAWM_DEMO_PROGRAM};
-    strings.insert(strings.end(), arguments.begin(), arguments.end());
+// `strings[0]`, found on the PATH when `searchPath`, run with the rest as its arguments.
+DemoProcess spawn(std::vector<std::string> strings, std::string const& input,
+                  DemoProcess::Error error, bool searchPath) {
     std::vector<char*> argv;
     argv.reserve(strings.size() + 1);
     for (std::string& s : strings) {
@@ -122,7 +122,7 @@ DemoProcess DemoProcess::run(std::vector<std::string> const& arguments, std::str
     TemporaryFile const out;
     TemporaryFile const err;
     std::optional<Terminal> terminal;
-    if (error == Error::terminal) {
+    if (error == DemoProcess::Error::terminal) {
         terminal.emplace();
     }
     posix_spawn_file_actions_t actions;
@@ -131,7 +131,9 @@ DemoProcess DemoProcess::run(std::vector<std::string> const& arguments, std::str
     posix_spawn_file_actions_adddup2(&actions, out.fd(), 1);
     posix_spawn_file_actions_adddup2(&actions, terminal ? terminal->fd() : err.fd(), 2);
     pid_t pid = 0;
-    int const spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int const spawned = searchPath
+                            ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
+                            : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         throw std::runtime_error("DemoProcess: cannot start " + strings[0]);
@@ -149,3 +151,28 @@ DemoProcess DemoProcess::run(std::vector<std::string> const& arguments, std::str
     process.err = terminal ? terminal->contents() : err.contents();
     return process;
 }
+
+} // namespace
+
+DemoProcess DemoProcess::run(std::vector<std::string> const& arguments, std::string const& input,
+                             Error error) {
+    std::vector<std::string> strings{KAWM_DEMO_PROGRAM};
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
+    return spawn(std::move(strings), input, error, false);
+}
+
+DemoProcess DemoProcess::runTool(std::vector<std::string> const& command) {
+    return spawn(command, "", Error::file, true);
+}
+
+std::vector<std::string> exampleKeys() {
+    DemoProcess const demo = DemoProcess::run({"--format", "json"});
+    nlohmann::json const report = nlohmann::json::parse(demo.out);
+    std::vector<std::string> keys;
+    for (nlohmann::json const& entry : report.at("placements").at("objects")) {
+        keys.push_back(entry.at("key").get<std::string>());
+    }
+    return keys;
+}
+
+} // namespace kawm_test

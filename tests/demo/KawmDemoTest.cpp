@@ -17,6 +17,8 @@
 
 namespace {
 
+using kawm_test::DemoProcess;
+
 using Json = nlohmann::json;
 
 std::string const example = KAWM_DEMO_EXAMPLE;
@@ -164,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"--format", "xml"},
                    2,
                    "",
-                   "kawm-demo: --format: xml not in {text,json} (see kawm-demo --help)\n"},
+                   "kawm-demo: --format: xml not in {text,json,svg,dot} (see kawm-demo --help)\n"},
         OptionCase{{"plant.json"},
                    2,
                    "",

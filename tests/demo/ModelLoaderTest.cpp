@@ -16,6 +16,13 @@
 
 namespace {
 
+using kawm::demo::JsonDocument;
+using kawm::demo::loadModel;
+using kawm::demo::LoadStage;
+using kawm::demo::Model;
+using kawm::demo::ModelError;
+using kawm::demo::Placement;
+
 ModelError errorOf(std::string const& text) {
     auto result = loadModel(text, "t.json");
     if (auto const* error = std::get_if<ModelError>(&result)) {

@@ -8,6 +8,8 @@
 
 namespace {
 
+using kawm::demo::Placement;
+
 struct RoundTrip {
     Placement::Vector axis;
     double angle;

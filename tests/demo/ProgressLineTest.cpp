@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,11 @@ struct TextCase {
     int ms;
     std::string text;
 };
+
+// A case by its expected line: gtest would otherwise print its bytes, padding included.
+void PrintTo(TextCase const& c, std::ostream* out) {
+    *out << '"' << c.text << '"';
+}
 
 class Text : public testing::TestWithParam<TextCase> {};
 

@@ -70,6 +70,7 @@ FaultModel::FaultModel()
     , hidden(add("hidden", part))
     , ghost(add("ghost", 0))
     , proto(area.createNode<FaultyKaObj>("proto"))
+    , bare(area.createNode<FaultyKaObj>("bare"))
     , instances(area.createNode<FaultyInstanceMgr>("instances"))
     , stranger(std::make_unique<FaultyWorld<VoObj>>(static_cast<int>(VoObjKind::part))) {
     proto.aspects.add(std::make_unique<FaultyForeignAspect>());
@@ -121,8 +122,8 @@ VoObj* FaultModel::vo(KaObj& obj) {
 }
 
 std::vector<FaultyKaObj*> FaultModel::objects() const {
-    return {&site,   &frame, &pump, &valve,  &gauge, &group,
-            &tagged, &comp,  &sub,  &hidden, &ghost, &proto};
+    return {&site, &frame, &pump,   &valve, &gauge, &group, &tagged,
+            &comp, &sub,   &hidden, &ghost, &proto, &bare};
 }
 
 std::string FaultModel::nameOf(VoObj const* obj) {

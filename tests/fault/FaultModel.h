@@ -19,6 +19,7 @@
 ///     hidden  part, excluded
 ///     ghost   an object aspect without world object
 ///     proto   another library's aspect of type 0 instead of an object aspect
+///     bare    no aspect at all
 ///
 /// and the instance manager "instances" listing ghost, pump, site and comp. A world object of
 /// no model object, `stranger`, names valve through another library's reference.
@@ -53,6 +54,7 @@ public:
     FaultyKaObj& hidden;
     FaultyKaObj& ghost;
     FaultyKaObj& proto;
+    FaultyKaObj& bare;
     FaultyInstanceMgr& instances;
     FaultyExternRef strangerRef{valve};
     std::unique_ptr<VoObj> stranger;

@@ -2,6 +2,7 @@
 
 #include "KaDbObj.h"
 #include "KaWmComponents.h"
+#include "KaWmProtoAspect.h"
 #include "KaWmScopeFilter.h"
 #include "KaWmScopeLookup.h"
 #include "KaWmTranslation.h"
@@ -170,6 +171,15 @@ std::vector<Operation> makeOperations() {
          [](M& m) { m.spare = std::make_unique<FaultyWorld<VoObj>>(1); }},
         {"removeVoObj", [](M& m, Outcome&) { VoObjBinder::remove(A(m.pump)); }},
         {"destructor", [](M& m, Outcome& o) { o.answer = m.pump.aspects.remove(0); }},
+        // The aspect allocators that kaWmInit registers, as the database calls them.
+        {"objectAspectAllocator",
+         [](M& m, Outcome& o) {
+             o.answer = m.bare.createAspect(KaWmObjAspect::allocatorId) != nullptr;
+         }},
+        {"prototypeAspectAllocator",
+         [](M& m, Outcome& o) {
+             o.answer = m.bare.createAspect(KaWmProtoAspect::allocatorId) != nullptr;
+         }},
         // Status and presentation.
         {"isModified", [](M& m, Outcome& o) { o.answer = A(m.comp).isModified(m.db); }},
         {"isDbObjModified", [](M& m, Outcome& o) { o.answer = A(m.comp).isDbObjModified(m.db); }},
@@ -311,6 +321,25 @@ std::string checkOwnership(FaultModel const& m) {
     return "";
 }
 
+// What is wrong after fault number `k`, which threw `error` out of the operation, or an
+// empty string: the very exception must have arrived, and the model must be as the operation's
+// check says, or else as it was before.
+std::string judgeFault(Operation const& operation, Injector const& injector, FaultModel& m,
+                       std::string const& before, std::exception_ptr const& error, std::size_t k) {
+    if (error == nullptr) {
+        return "the fault did not reach the caller";
+    }
+    std::string problem;
+    Fault const fault = injector.recognise(error, k, problem);
+    if (!problem.empty()) {
+        return problem;
+    }
+    if (operation.check) {
+        return operation.check(m, before, fault);
+    }
+    return m.describe() == before ? "" : "the model changed";
+}
+
 } // namespace
 
 std::vector<Operation> const& faultOperations() {
@@ -369,19 +398,10 @@ SweepFigures sweep(Operation const& operation, Injector& injector) {
                 } else if (render(outcome) + '\n' + m.describe() != expected) {
                     fail(k, "the run after the last fault answers otherwise than without faults");
                 }
-            } else if (error == nullptr) {
-                fail(k, "the fault did not reach the caller");
-            } else {
-                std::string problem;
-                Fault const fault = injector.recognise(error, k - 1, problem);
-                if (problem.empty() && operation.check) {
-                    problem = operation.check(m, before, fault);
-                } else if (problem.empty() && m.describe() != before) {
-                    problem = "the model changed";
-                }
-                if (!problem.empty()) {
-                    fail(k, problem);
-                }
+            } else if (std::string const problem =
+                           judgeFault(operation, injector, m, before, error, k - 1);
+                       !problem.empty()) {
+                fail(k, problem);
             }
             if (!reference && !faulted) {
                 figures.counted = injector.counted();

@@ -8,6 +8,7 @@
 #include "ApiKey.h"
 #include "DbDomain.h"
 #include "DbIterator.h"
+#include "DbObjAspect.h"
 #include "FaultPlan.h"
 #include "KhKeyHandle.h"
 #include "UXTran3D.h"
@@ -88,6 +89,12 @@ DbNode* DbDomain::databaseKeyToNode(ApiKey const& databaseKey) const {
     static auto const host = hostDefinition<DbNode* (*)(DbDomain const*, ApiKey const&)>(
         "_ZNK8DbDomain17databaseKeyToNodeERK6ApiKey");
     return host(this, databaseKey);
+}
+
+void* DbObjAspect::operator new(std::size_t size) {
+    tick("DbObjAspect::operator new", __builtin_return_address(0));
+    static auto const host = hostDefinition<void* (*)(std::size_t)>("_ZN11DbObjAspectnwEm");
+    return host(size);
 }
 
 bool DbIterator::next() {

@@ -16,6 +16,7 @@ std::uintptr_t address(void* block) {
 // Each test takes sizes of its own, so that no other test's blocks are in their lists.
 TEST(ApiBlockPool, BlocksAskedForInARowLieInARow) {
     std::vector<void*> blocks;
+    blocks.reserve(4);
     for (int k = 0; k < 4; ++k) {
         blocks.push_back(ApiBlockPool::allocate(200));
     }

@@ -1,0 +1,29 @@
+/// \file
+/// picture_text: numbers and text as the pictures of a scene write them.
+#pragma once
+
+#include "Scene.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+/// The formatting that the SVG and DOT pictures share. Numbers are finite, rounded, without
+/// trailing zeros and never "-0", so that the same scene gives the same bytes everywhere.
+namespace kawm::demo::picture_text {
+
+/// A page coordinate: one decimal.
+[[nodiscard]] std::string pixels(double value);
+/// A model coordinate: at most three decimals.
+[[nodiscard]] std::string coordinate(double value);
+/// `text` as XML character data or attribute value: markup characters as references;
+/// characters that XML 1.0 does not allow, and bytes that are no UTF-8, as U+FFFD.
+[[nodiscard]] std::string xml(std::string_view text);
+/// `text` inside a quoted DOT string: quotes and backslashes escaped, line breaks as "\n".
+[[nodiscard]] std::string dot(std::string_view text);
+/// The number of characters of UTF-8 text.
+[[nodiscard]] std::size_t characters(std::string_view text);
+/// One line about an object: its key, name, kind and component roles, and its position.
+[[nodiscard]] std::string describe(Scene::Object const& obj);
+
+} // namespace kawm::demo::picture_text

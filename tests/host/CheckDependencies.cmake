@@ -1,0 +1,56 @@
+# Checks that each stand-in host library depends, in CMake, on exactly the host libraries it
+# uses: publicly on those whose headers its own headers include, privately on those whose
+# headers only its sources include. HOST_DIR is the folder of the libraries (one subfolder
+# each); LIBRARIES lists them as <lib>:<public deps>:<private deps>, deps joined by "+", items
+# by ",".
+cmake_minimum_required(VERSION 3.25)
+
+string(REPLACE "," ";" libraries "${LIBRARIES}")
+set(names "")
+foreach(entry IN LISTS libraries)
+    string(REGEX MATCH "^[a-z]+" lib "${entry}")
+    list(APPEND names ${lib})
+    file(GLOB headers RELATIVE ${HOST_DIR}/${lib} ${HOST_DIR}/${lib}/*.h)
+    foreach(header IN LISTS headers)
+        set(owner_${header} ${lib})
+    endforeach()
+endforeach()
+
+# The host libraries whose headers `files` include, other than `lib` itself.
+function(used_libraries lib out)
+    set(used "")
+    foreach(file IN LISTS ARGN)
+        file(STRINGS ${file} includes REGEX "^#include \"[^\"]+\"")
+        foreach(include IN LISTS includes)
+            string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" name "${include}")
+            if(DEFINED owner_${name} AND NOT owner_${name} STREQUAL lib)
+                list(APPEND used ${owner_${name}})
+            endif()
+        endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES used)
+    list(SORT used)
+    set(${out} "${used}" PARENT_SCOPE)
+endfunction()
+
+foreach(entry IN LISTS libraries)
+    string(REPLACE ":" ";" parts "${entry}")
+    list(GET parts 0 lib)
+    list(GET parts 1 public)
+    list(GET parts 2 private)
+    foreach(list IN ITEMS public private)
+        string(REPLACE "+" ";" ${list} "${${list}}")
+        list(SORT ${list})
+    endforeach()
+    file(GLOB headers ${HOST_DIR}/${lib}/*.h)
+    file(GLOB sources ${HOST_DIR}/${lib}/*.cpp)
+    used_libraries(${lib} wanted_public ${headers})
+    used_libraries(${lib} wanted_private ${sources})
+    if(wanted_public)
+        list(REMOVE_ITEM wanted_private ${wanted_public})
+    endif()
+    if(NOT public STREQUAL wanted_public OR NOT private STREQUAL wanted_private)
+        message(SEND_ERROR "${lib} depends publicly on '${public}', privately on '${private}'; "
+                           "its headers use '${wanted_public}', its sources also '${wanted_private}'")
+    endif()
+endforeach()
