@@ -24,6 +24,9 @@ public:
     /// The transform held.
     [[nodiscard]] UXTran3D transform() const noexcept;
     operator UXTran3D() const noexcept { return transform(); }
+    /// The product `first` times the transform held (first `first`, then this one), formed from
+    /// the compact form without making the transform: the step of a walk up a chain of frames.
+    [[nodiscard]] UXTran3D after(UXTran3D const& first) const noexcept;
 
     friend bool operator==(VoRelLoc const& a, UXTran3D const& b) noexcept {
         return a.transform() == b;

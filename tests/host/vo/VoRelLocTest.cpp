@@ -47,4 +47,20 @@ TEST(VoRelLoc, CopiesAreIndependent) {
     EXPECT_EQ(b.relLoc, UXTran3D::translation(1, 2, 3));
 }
 
+TEST(VoRelLoc, AfterIsTheProductWithTheTransformHeld) {
+    UXTran3D::Elements projective{};
+    for (std::size_t i = 0; i < projective.size(); ++i) {
+        projective[i] = 1.0 / (1.0 + static_cast<double>(i));
+    }
+    UXTran3D const rigid =
+        UXTran3D::rotation(0, 1, 1, std::numbers::pi / 7) * UXTran3D::translation(3, -2, 9);
+    VoObj obj;
+    for (UXTran3D const& held : {rigid, UXTran3D(projective)}) {
+        obj.relLoc = held;
+        for (UXTran3D const& first : {rigid, UXTran3D(projective), UXTran3D()}) {
+            EXPECT_TRUE(obj.relLoc.after(first).isApprox(first * held, 1e-12));
+        }
+    }
+}
+
 } // namespace
