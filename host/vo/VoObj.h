@@ -141,7 +141,7 @@ public:
 
 private:
     VoObj* prevSibling_ = nullptr;
-    // The members of the collection `parent`, threaded the same way.
+    // The members of the collection `parent`, a doubly linked list from its first to its last.
     VoObj* nextMember_ = nullptr;
     VoObj* prevMember_ = nullptr;
     // The links to the logical collections of `logicalParents`, chained; whichever side of a
