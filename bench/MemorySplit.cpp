@@ -84,11 +84,11 @@ int reportMemorySplit(std::size_t n) {
                 "\"world_objects\": %.1f, \"location_updates\": %.1f, "
                 "\"sizeof_KaObj\": %zu, \"sizeof_DbNode\": %zu, \"sizeof_ApiKey\": %zu, "
                 "\"sizeof_RWClassicWString\": %zu, \"sizeof_DbAspectContainer\": %zu, "
-                "\"sizeof_KaWmObjAspect\": %zu, \"sizeof_VoObj\": %zu, \"sizeof_VoRelLoc\": %zu}\n",
+                "\"sizeof_KaWmObjAspect\": %zu, \"sizeof_VoObj\": %zu}\n",
                 n, per(worlds - start), per(nodes - start), per(names - nodes),
                 per(aspects - names), per(worlds - aspects), per(moves - worlds), sizeof(KaObj),
                 sizeof(DbNode), sizeof(ApiKey), sizeof(RWClassicWString), sizeof(DbAspectContainer),
-                sizeof(KaWmObjAspect), sizeof(VoObj), sizeof(VoRelLoc));
+                sizeof(KaWmObjAspect), sizeof(VoObj));
     return 0;
 }
 

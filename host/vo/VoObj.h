@@ -12,7 +12,6 @@
 #include "VoObjKind.h"
 #include "VoObjLazyEvaluation.h"
 #include "VoObjLocator.h"
-#include "VoRelLoc.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -159,8 +158,8 @@ private:
 
 public:
     [[no_unique_address]] VoObjLocator locator;
-    /// The placement relative to the primary parent, read and assigned as a UXTran3D.
-    VoRelLoc relLoc;
+    /// The placement relative to the primary parent.
+    UXTran3D relLoc;
     /// @}
 
 private:

@@ -24,7 +24,7 @@ void VoObjLocator::getAbsLoc(UXTran3D& out) const {
     out = owner().relLoc;
     for (VoObj const* frame = primaryParent(); frame != nullptr;
          frame = frame->locator.primaryParent()) {
-        out = frame->relLoc.after(out);
+        out = out * frame->relLoc;
     }
 }
 

@@ -213,7 +213,7 @@ TEST_F(Lifecycle, RecreationPlacesTheNewObjectAgainstItsPrimaryParent) {
     ASSERT_TRUE(recreate(scriptedKind, location));
     VoObj const* const vo = aspect().voObj();
     ASSERT_EQ(vo->locator.primaryParent(), &frame);
-    EXPECT_TRUE(vo->relLoc.transform().isApprox(location * frameInverse));
+    EXPECT_TRUE(vo->relLoc.isApprox(location * frameInverse));
     UXTran3D absolute;
     vo->getAbsLoc(absolute);
     EXPECT_TRUE(absolute.isApprox(location));

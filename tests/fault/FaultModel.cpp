@@ -175,8 +175,7 @@ std::string FaultModel::describe() const {
             text << nameOf(collection) << ' ';
         }
         text << "], children [" << names(children) << "], members [" << names(members) << "], at";
-        UXTran3D const relLoc = obj.relLoc;
-        for (double const element : relLoc.elements()) {
+        for (double const element : obj.relLoc.elements()) {
             text << ' ' << element;
         }
         text << '\n';

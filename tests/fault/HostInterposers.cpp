@@ -18,7 +18,6 @@
 #include "VoObjFactory.h"
 #include "VoObjLocator.h"
 #include "VoObjectsList.h"
-#include "VoRelLoc.h"
 #include "VoScope.h"
 
 #include <dlfcn.h>
@@ -184,13 +183,6 @@ void VoObj::setAttachmentParent(VoObj* newParent) {
     static auto const host =
         hostDefinition<void (*)(VoObj*, VoObj*)>("_ZN5VoObj19setAttachmentParentEPS_");
     host(this, newParent);
-}
-
-VoRelLoc& VoRelLoc::operator=(UXTran3D const& transform) {
-    tick("VoRelLoc::operator=", __builtin_return_address(0));
-    static auto const host =
-        hostDefinition<VoRelLoc& (*)(VoRelLoc*, UXTran3D const&)>("_ZN8VoRelLocaSERK8UXTran3D");
-    return host(this, transform);
 }
 
 void VoObjLocator::getAbsLoc(UXTran3D& out) const {

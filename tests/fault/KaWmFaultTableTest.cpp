@@ -132,7 +132,6 @@ std::set<std::string> const neverThrow = {
     "UXTran3D::UXTran3D()",
     "UXTran3D::transpose(UXTran3D&) const",
     "VoObjLocator::primaryParent() const",
-    "VoRelLoc::transform() const",
     "VoObjectsList::VoObjectsList()",
     "dbObj(ApiId const&)",
     "operator*(UXTran3D const&, UXTran3D const&)",

@@ -82,7 +82,7 @@ TEST(VoObjLocator, AbsoluteLocationIsTheRelativeLocationTimesTheParentsAbsoluteL
     EXPECT_TRUE(near(abs.apply(origin), {10, 1, 0}));
     EXPECT_TRUE(near(abs.apply({1, 0, 0}), {10, 2, 0}));
     EXPECT_TRUE(abs.isApprox(obj.relLoc * absLocOf(inner)));
-    EXPECT_TRUE(absLocOf(inner).isApprox(inner.relLoc.transform() * outer.relLoc));
+    EXPECT_TRUE(absLocOf(inner).isApprox(inner.relLoc * outer.relLoc));
     EXPECT_EQ(absLocOf(outer), outer.relLoc) << "no primary parent: the world frame";
 }
 
