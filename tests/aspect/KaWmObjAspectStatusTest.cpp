@@ -49,10 +49,7 @@ TEST_F(Status, WithoutWorldObjectOrOuterDomainNothingIsModified) {
 
 TEST_F(Status, AComponentInNoDomainIsNotModifiedInAny) {
     KaObj loose; // no domain has adopted it
-    loose.createAspect(KaWmObjAspect::allocatorId);
-    VoObjCreationData data;
-    data.objType = VoObjFactory::component;
-    ASSERT_TRUE(VoObjBinder::create(TestModel::aspectOf(loose), data));
+    TestModel::place(loose, VoObjFactory::component);
     for (DbDomain const* domain : {&zone, &model.database()}) {
         EXPECT_FALSE(TestModel::aspectOf(loose).isDbObjModified(*domain));
     }

@@ -114,10 +114,7 @@ TEST_F(ListEntities, AnObjectThatIsNoScopeAnswersFalseAndLeavesTheOutputAlone) {
 
 TEST_F(ListEntities, AScopeWhoseOwnerLiesInNoDomainAnswersFalseAndLeavesTheOutputAlone) {
     KaObj loose; // no domain has adopted it
-    loose.createAspect(KaWmObjAspect::allocatorId);
-    VoObjCreationData data;
-    data.objType = VoObjFactory::scope;
-    ASSERT_TRUE(VoObjBinder::create(TestModel::aspectOf(loose), data));
+    TestModel::place(loose, VoObjFactory::scope);
     collectionOf(loose).addNode(TestModel::voOf(e1));
     ASSERT_TRUE(TestModel::aspectOf(loose).isScope());
 

@@ -13,21 +13,28 @@ TestModel::TestModel()
 }
 
 KaObj& TestModel::addObject(DbDomain& domain, std::string_view segment) {
-    KaObj& obj = domain.createNode<KaObj>(segment);
-    if (obj.createAspect(KaWmObjAspect::allocatorId) == nullptr) {
-        throw std::logic_error("TestModel: the aspect factory knows no object aspect");
-    }
-    return obj;
+    return giveAspect(domain.createNode<KaObj>(segment));
 }
 
 KaObj& TestModel::addPlaced(DbDomain& domain, std::string_view segment, long kind,
                             UXTran3D const& location) {
-    KaObj& obj = addObject(domain, segment);
+    return place(domain.createNode<KaObj>(segment), kind, location);
+}
+
+KaObj& TestModel::place(KaObj& obj, long kind, UXTran3D const& location) {
+    giveAspect(obj);
     VoObjCreationData data;
     data.objType = static_cast<std::int32_t>(kind);
     data.location = location;
     if (!VoObjBinder::create(aspectOf(obj), data)) {
         throw std::logic_error("TestModel: the world object could not be created");
+    }
+    return obj;
+}
+
+KaObj& TestModel::giveAspect(KaObj& obj) {
+    if (obj.createAspect(KaWmObjAspect::allocatorId) == nullptr) {
+        throw std::logic_error("TestModel: the aspect factory knows no object aspect");
     }
     return obj;
 }

@@ -27,6 +27,9 @@ public:
     /// The same, with a world object of factory kind `kind` made at `location`.
     static KaObj& addPlaced(DbDomain& domain, std::string_view segment,
                             long kind = VoObjFactory::part, UXTran3D const& location = {});
+    /// Gives `obj`, a model object without aspects in a domain or in none, its object aspect and a
+    /// world object of factory kind `kind` made at `location`.
+    static KaObj& place(KaObj& obj, long kind = VoObjFactory::part, UXTran3D const& location = {});
 
     /// The object aspect of `obj`, which must have one.
     static KaWmObjAspect& aspectOf(KaObj& obj);
@@ -34,6 +37,8 @@ public:
     static VoObj& voOf(KaObj& obj);
 
 private:
+    static KaObj& giveAspect(KaObj& obj);
+
     DbDomain database_;
 };
 
