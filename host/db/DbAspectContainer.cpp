@@ -2,56 +2,63 @@
 
 #include <algorithm>
 
-DbAspectContainer::~DbAspectContainer() = default;
+DbAspectContainer::~DbAspectContainer() {
+    clear();
+}
+
+void DbAspectContainer::clear() noexcept {
+    if (many_) {
+        delete all_;
+    } else {
+        delete one_;
+    }
+    many_ = false;
+    one_ = nullptr;
+}
 
 DbObjAspect& DbAspectContainer::add(std::unique_ptr<DbObjAspect> aspect) {
     DbObjAspect::Type const type = aspect->type();
-    // Room first, so that a failure leaves the aspect of the same type in place.
-    bool const replacesFirst = first_.aspect == nullptr || first_.type == type;
-    if (!replacesFirst && getMore(type) == nullptr) {
-        if (more_ == nullptr) {
-            more_ = std::make_unique<std::vector<Entry>>();
-        }
-        more_->reserve(more_->size() + 1);
+    if (!many_ && (one_ == nullptr || oneType_ == type)) {
+        delete one_;
+        oneType_ = type;
+        one_ = aspect.release();
+        return *one_;
     }
-    if (replacesFirst) {
-        first_.aspect.reset();
-        first_ = {type, std::move(aspect)};
-        return *first_.aspect;
+    // Room first, so that a failure leaves the aspect of the same type in place.
+    if (!many_) {
+        auto entries = std::make_unique<Entries>();
+        entries->reserve(2);
+        entries->push_back({oneType_, std::unique_ptr<DbObjAspect>(one_)});
+        all_ = entries.release();
+        many_ = true;
+    } else if (getMany(type) == nullptr) {
+        all_->reserve(all_->size() + 1);
     }
     remove(type);
-    more_->push_back({type, std::move(aspect)});
-    return *more_->back().aspect;
+    all_->push_back({type, std::move(aspect)});
+    return *all_->back().aspect;
 }
 
 bool DbAspectContainer::remove(DbObjAspect::Type type) {
-    if (first_.aspect != nullptr && first_.type == type) {
-        std::unique_ptr<DbObjAspect> const doomed = std::move(first_.aspect);
-        // The first place is filled from the others, so that it is empty only when they are.
-        if (more_ != nullptr && !more_->empty()) {
-            first_ = std::move(more_->front());
-            more_->erase(more_->begin());
+    if (!many_) {
+        if (one_ == nullptr || oneType_ != type) {
+            return false;
         }
+        clear();
         return true;
     }
-    if (more_ == nullptr) {
-        return false;
-    }
-    auto const found = std::find_if(more_->begin(), more_->end(),
+    auto const found = std::find_if(all_->begin(), all_->end(),
                                     [type](Entry const& entry) { return entry.type == type; });
-    if (found == more_->end()) {
+    if (found == all_->end()) {
         return false;
     }
     std::unique_ptr<DbObjAspect> const doomed = std::move(found->aspect);
-    more_->erase(found);
+    all_->erase(found);
     return true;
 }
 
-DbObjAspect const* DbAspectContainer::getMore(DbObjAspect::Type type) const noexcept {
-    if (more_ == nullptr) {
-        return nullptr;
-    }
-    for (Entry const& entry : *more_) {
+DbObjAspect const* DbAspectContainer::getMany(DbObjAspect::Type type) const noexcept {
+    for (Entry const& entry : *all_) {
         if (entry.type == type) {
             return entry.aspect.get();
         }

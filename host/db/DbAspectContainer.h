@@ -9,12 +9,13 @@
 #include <vector>
 
 /// Owns the aspects of one database object, at most one per aspect type. Objects carry a
-/// handful of aspects, most of them one, so the first is held in the container itself and the
-/// others in a list made when the second comes. A lookup is a short scan that makes no virtual
-/// call.
+/// handful of aspects, most of them one, so a container of one aspect holds it and its type
+/// in itself, two words; from the second aspect on, the container holds a list of them all
+/// instead. A lookup is a short scan that makes no virtual call.
 class DB_EXPORT DbAspectContainer {
 public:
-    DbAspectContainer() = default;
+    DbAspectContainer() noexcept
+        : one_(nullptr) {}
     DbAspectContainer(DbAspectContainer const&) = delete;
     DbAspectContainer& operator=(DbAspectContainer const&) = delete;
     ~DbAspectContainer();
@@ -24,10 +25,10 @@ public:
         return const_cast<DbObjAspect*>(std::as_const(*this).get(type));
     }
     DbObjAspect const* get(DbObjAspect::Type type) const noexcept {
-        if (first_.aspect != nullptr && first_.type == type) {
-            return first_.aspect.get();
+        if (!many_) {
+            return type == oneType_ ? one_ : nullptr;
         }
-        return more_ == nullptr ? nullptr : getMore(type);
+        return getMany(type);
     }
 
     /// Takes `aspect` over; an aspect of the same type held so far is destroyed first.
@@ -36,7 +37,10 @@ public:
     bool remove(DbObjAspect::Type type);
 
     std::size_t size() const noexcept {
-        return (first_.aspect != nullptr ? 1 : 0) + (more_ == nullptr ? 0 : more_->size());
+        if (!many_) {
+            return one_ == nullptr ? 0 : 1;
+        }
+        return all_->size();
     }
 
 private:
@@ -44,11 +48,20 @@ private:
         DbObjAspect::Type type = 0;
         std::unique_ptr<DbObjAspect> aspect;
     };
+    using Entries = std::vector<Entry>;
 
-    DbObjAspect const* getMore(DbObjAspect::Type type) const noexcept;
+    DbObjAspect const* getMany(DbObjAspect::Type type) const noexcept;
+    /// Destroys what the container holds and leaves it empty.
+    void clear() noexcept;
 
-    /// The first aspect; empty only when the container is.
-    Entry first_;
-    /// The others, in the order they came; null until there are any.
-    std::unique_ptr<std::vector<Entry>> more_;
+    /// The type of `one_`, while the container holds at most one aspect.
+    DbObjAspect::Type oneType_ = 0;
+    /// Which member of the union is held: `all_` when true.
+    bool many_ = false;
+    union {
+        /// The only aspect, owned; null for an empty container.
+        DbObjAspect* one_;
+        /// Two aspects or more, owned, in the order they came.
+        Entries* all_;
+    };
 };

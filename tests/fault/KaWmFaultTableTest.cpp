@@ -128,7 +128,7 @@ std::set<std::string> const neverThrow = {
     "ApiId::setNode(DbNode const*)",
     "ApiKey::ApiKey(ApiKey const&)",
     "ApiKey::operator=(ApiKey const&)",
-    "DbAspectContainer::getMore(int) const",
+    "DbAspectContainer::getMany(int) const",
     "UXTran3D::UXTran3D()",
     "UXTran3D::transpose(UXTran3D&) const",
     "VoObjLocator::primaryParent() const",
