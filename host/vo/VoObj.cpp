@@ -52,6 +52,13 @@ bool reachesUpward(VoObj const* from, VoObj const& target) {
     return false;
 }
 
+std::int16_t narrowKind(int kind) {
+    if (kind < INT16_MIN || kind > INT16_MAX) {
+        throw std::out_of_range("VoObj: a kind code beyond 16 bits");
+    }
+    return static_cast<std::int16_t>(kind);
+}
+
 } // namespace
 
 void* VoObj::operator new(std::size_t size) {
@@ -71,7 +78,7 @@ void VoObj::operator delete(void* obj, std::size_t /*size*/, std::align_val_t al
 }
 
 VoObj::VoObj(int kind)
-    : kind_(kind) {}
+    : kind_(narrowKind(kind)) {}
 
 VoObj::~VoObj() {
     while (firstChild_ != nullptr) {

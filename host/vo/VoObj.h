@@ -44,6 +44,8 @@ struct VoObjMembership;
 /// code writes only `externRef` and `relLoc`. The library keeps the others in step.
 class VO_EXPORT VoObj {
 public:
+    /// A world object of kind code `kind`; throws std::out_of_range for a code beyond the
+    /// 16 bits the object keeps.
     explicit VoObj(int kind = static_cast<int>(VoObjKind::part));
     VoObj(VoObj const&) = delete;
     VoObj& operator=(VoObj const&) = delete;
@@ -119,7 +121,9 @@ public:
     VoExternRef* externRef = nullptr;
 
 private:
-    int kind_;
+    // The kind code, narrow so that it shares a word with the attachment type and the
+    // location-updates cache's slot.
+    std::int16_t kind_;
 
 public:
     /// How the object is attached. It stays when the attachment parent is deleted, so that
@@ -127,6 +131,9 @@ public:
     AttachmentType attachmentType = AttachmentType::none;
 
 private:
+    friend class VoObjLocationUpdatesCache;
+    // The object's place among the location-updates cache's entries; UINT32_MAX when absent.
+    std::uint32_t movedSlot_ = UINT32_MAX;
     // The attached children, a list threaded through the children: the first child's
     // `prevSibling_` is the last child, the last child's `nextSibling_` is null.
     VoObj* firstChild_ = nullptr;
@@ -150,11 +157,6 @@ private:
 public:
     /// The logical collections the object belongs to, in the order it joined them.
     RWClassicTValOrderedVector<VoLogicalCollection*> logicalParents;
-
-private:
-    friend class VoObjLocationUpdatesCache;
-    // The object's place among the location-updates cache's entries; UINT32_MAX when absent.
-    std::uint32_t movedSlot_ = UINT32_MAX;
 
 public:
     [[no_unique_address]] VoObjLocator locator;
