@@ -36,25 +36,16 @@ int reportMemorySplit(std::size_t n) {
     kaWmInit();
     std::vector<KaObj*> objects;
     objects.reserve(n);
-    RWClassicWString const shared(L"shared");
     DbDomain database(L"plant");
 
-    // Nodes whose names share one text: node, key segment, domain slot and segment index, and
-    // identifier slot.
+    // Nodes, unnamed as the database leaves them: node, key segment, domain slot and segment
+    // index, and identifier slot.
     long long const start = heapInUse();
     DbDomain& area = database.createDomain("area");
     for (std::size_t k = 0; k < n; ++k) {
-        auto node = std::make_unique<KaObj>();
-        node->name = shared;
-        objects.push_back(
-            &static_cast<KaObj&>(area.adopt(std::move(node), "n" + std::to_string(k))));
+        objects.push_back(&area.createNode<KaObj>("n" + std::to_string(k)));
     }
     long long const nodes = heapInUse();
-    // The default display names, one text per node.
-    for (KaObj* obj : objects) {
-        obj->name = RWClassicWString::fromUtf8(obj->key.leaf());
-    }
-    long long const names = heapInUse();
     for (KaObj* obj : objects) {
         if (obj->createAspect(KaWmObjAspect::allocatorId) == nullptr) {
             throw std::logic_error("bench: the aspect factory knows no object aspect");
@@ -80,13 +71,12 @@ int reportMemorySplit(std::size_t n) {
         return static_cast<double>(bytes) / static_cast<double>(n);
     };
     std::printf("{\"objects\": %zu, \"heap_per_object\": %.1f, \"nodes_keys_index_ids\": %.1f, "
-                "\"names\": %.1f, \"aspects\": %.1f, "
+                "\"aspects\": %.1f, "
                 "\"world_objects\": %.1f, \"location_updates\": %.1f, "
                 "\"sizeof_KaObj\": %zu, \"sizeof_DbNode\": %zu, \"sizeof_ApiKey\": %zu, "
                 "\"sizeof_RWClassicWString\": %zu, \"sizeof_DbAspectContainer\": %zu, "
                 "\"sizeof_KaWmObjAspect\": %zu, \"sizeof_VoObj\": %zu}\n",
-                n, per(worlds - start), per(nodes - start), per(names - nodes),
-                per(aspects - names), per(worlds - aspects), per(moves - worlds), sizeof(KaObj),
+                n, per(worlds - start), per(nodes - start), per(aspects - nodes), per(worlds - aspects), per(moves - worlds), sizeof(KaObj),
                 sizeof(DbNode), sizeof(ApiKey), sizeof(RWClassicWString), sizeof(DbAspectContainer),
                 sizeof(KaWmObjAspect), sizeof(VoObj));
     return 0;

@@ -15,6 +15,7 @@
 #include "KhKeyHandle.h"
 #include "Model.h"
 #include "Placement.h"
+#include "ShownName.h"
 #include "UXStartupLog.h"
 #include "VoLogicalCollection.h"
 #include "VoObj.h"
@@ -98,7 +99,7 @@ Json treeEntry(KaObj& obj) {
     ApiObjType type;
     aspect.getApiType(type);
     return Json{{"key", vo->externRef->key().toString()},
-                {"name", vo->externRef->displayName().toUtf8()},
+                {"name", shownName(vo->externRef->displayName(), vo->externRef->key())},
                 {"kind", std::string(type.name().view())},
                 {"kindCode", type.code()},
                 {"isScope", aspect.isScope()},
@@ -125,14 +126,14 @@ Json domainTree(DbDomain const& domain) {
                 instances.push_back(keyOf(members->current()));
             }
             managers.push_back(Json{{"key", manager->key.toString()},
-                                    {"name", manager->name.toUtf8()},
+                                    {"name", shownName(manager->name, manager->key)},
                                     {"instances", std::move(instances)}});
         } else if (auto* const obj = dynamic_cast<KaObj*>(node)) {
             objects.push_back(treeEntry(*obj));
         }
     }
     return Json{{"key", domain.key.toString()},
-                {"name", domain.name.toUtf8()},
+                {"name", shownName(domain.name, domain.key)},
                 {"objects", std::move(objects)},
                 {"instanceManagers", std::move(managers)},
                 {"domains", std::move(domains)}};

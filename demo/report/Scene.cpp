@@ -7,6 +7,7 @@
 #include "KaWmObjAspect.h"
 #include "KaWmTranslation.h"
 #include "Model.h"
+#include "ShownName.h"
 #include "VoLogicalCollection.h"
 #include "VoObj.h"
 
@@ -80,7 +81,9 @@ void describe(KaObj const& obj, Scene::Object& entry) {
     if (vo == nullptr) {
         return;
     }
-    entry.name = vo->externRef != nullptr ? vo->externRef->displayName().toUtf8() : "";
+    entry.name = vo->externRef != nullptr
+                     ? shownName(vo->externRef->displayName(), vo->externRef->key())
+                     : "";
     entry.kind = kindOf(aspect);
     UXTran3D absolute;
     aspect.getAbsLocInStandardForm(absolute);
@@ -133,7 +136,7 @@ Scene Scene::collect(Model& model, KaObj const* focus, bool withEntities) {
     for (Model::Domain const& domain : model.domains()) {
         domainIndex.emplace(domain.domain, static_cast<std::int32_t>(scene.domains.size()));
         auto const parent = domainIndex.find(domain.domain->domain);
-        scene.domains.push_back(Domain{domain.key, domain.domain->name.toUtf8(),
+        scene.domains.push_back(Domain{domain.key, shownName(domain.domain->name, domain.domain->key),
                                        parent == domainIndex.end() ? none : parent->second});
     }
 

@@ -113,8 +113,6 @@ DbNode& DbDomain::adopt(std::unique_ptr<DbNode> node, std::string_view segment) 
     if (nodes_.size() >= empty) {
         throw std::length_error("DbDomain::adopt: the domain is full");
     }
-    RWClassicWString defaultName =
-        node->name.isNull() ? RWClassicWString::fromUtf8(segment) : RWClassicWString();
     // Room first, so that nothing fails once the node is taken; growing geometrically keeps n
     // adoptions O(n). The index stays at most three quarters full.
     if (nodes_.size() == nodes_.capacity()) {
@@ -132,9 +130,6 @@ DbNode& DbDomain::adopt(std::unique_ptr<DbNode> node, std::string_view segment) 
     adopted.domain = this;
     adopted.position_ = position;
     index(position, hash);
-    if (adopted.name.isNull()) {
-        adopted.name = std::move(defaultName);
-    }
     return adopted;
 }
 

@@ -61,8 +61,8 @@ public:
         adopt(std::move(node), segment);
         return result;
     }
-    /// Takes `node`, which lies in no domain, under `segment`: sets its key, its domain and,
-    /// when it has none, its name. A domain that holds nodes already is refused.
+    /// Takes `node`, which lies in no domain, under `segment`: sets its key and its domain; its
+    /// name stays as it is. A domain that holds nodes already is refused.
     DbNode& adopt(std::unique_ptr<DbNode> node, std::string_view segment);
     /// Destroys `node`, a node of this domain.
     void destroyNode(DbNode& node);

@@ -57,7 +57,9 @@ public:
     ApiKey key;
     /// The domain that holds the node; null for a root domain or a node in no domain.
     DbDomain* domain = nullptr;
-    /// The display name; the key's last segment unless given otherwise.
+    /// The display name that the application gives the node; null until it gives one. The
+    /// database stores no default: a node without a name is shown by its key's last segment,
+    /// which whoever shows it takes from `key` (ApiKey::leaf).
     RWClassicWString name;
 
 protected:

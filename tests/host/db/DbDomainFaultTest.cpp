@@ -45,7 +45,7 @@ TEST_P(AdoptionFault, EachFailedAllocationLeavesTheDomainAsItWas) {
         allocation_faults::disarm();
         ASSERT_EQ(thrown, failed) << n;
         if (!failed) {
-            EXPECT_EQ(database.child("pump")->name, RWClassicWString(L"pump"));
+            EXPECT_EQ(database.child("pump")->key, ApiKey("pump"));
             EXPECT_EQ(database.numOfNodes(), held + 1);
             return;
         }

@@ -61,7 +61,8 @@ TEST_F(DbDomainTest, NodesGetTheirKeysDomainsAndNames) {
     EXPECT_EQ(pump.key, ApiKey("site/area/pump"));
     EXPECT_EQ(pump.domain, &area);
     EXPECT_EQ(area.domain, &site);
-    EXPECT_EQ(pump.name, RWClassicWString(L"pump"));
+    // The database keeps no default name: a node is named only by the application.
+    EXPECT_TRUE(pump.name.isNull());
     EXPECT_EQ(site.numOfNodes(), 4U);
     EXPECT_EQ(area.numOfNodes(), 1U);
 
