@@ -12,6 +12,9 @@ namespace {
 // its alignment, so that slots of sizes rounded to 8 bytes, behind a header of whole cache
 // lines, keep each object aligned as its class asks, up to the alignment of the plain new.
 constexpr std::size_t slabBytes = std::size_t{64} * 1024;
+// Slabs come from the heap a region of this many at a time: the heap's own alignment of a
+// block as small as one slab would leave a fragment of the heap beside each slab.
+constexpr std::size_t regionSlabs = 32;
 constexpr std::size_t granule = 8;
 constexpr std::size_t largestSlot = 1024;
 constexpr std::size_t sizeCount = largestSlot / granule;
@@ -37,11 +40,17 @@ constexpr std::size_t headerBytes = (sizeof(Slab) + 63) / 64 * 64;
 
 struct Size {
     Slab* open = nullptr; // the slabs with a free slot
-    Slab* spare = nullptr;
 };
 
-// Trivially destructible, so that objects destroyed while the process exits still find it.
+// A slab that holds no object, chained through its first bytes.
+struct EmptySlab {
+    EmptySlab* next;
+};
+
+// Trivially destructible, so that objects destroyed while the process exits still find them.
 constinit Size sizes[sizeCount];
+// The slabs of no size, for any size to take.
+constinit EmptySlab* emptySlabs = nullptr;
 
 char* end(Slab& slab) noexcept {
     return reinterpret_cast<char*>(&slab) + slabBytes;
@@ -79,17 +88,35 @@ Slab& empty(Slab& slab, Size& size, std::size_t slotBytes) noexcept {
     return slab;
 }
 
+// Gives `slab` to the slabs of no size.
+void retire(void* slab) noexcept {
+    ASAN_UNPOISON_MEMORY_REGION(slab, sizeof(EmptySlab));
+    emptySlabs = ::new (slab) EmptySlab{emptySlabs};
+    ASAN_POISON_MEMORY_REGION(slab, slabBytes);
+}
+
+// A slab of no size, from a new region when there is none.
+void* takeEmptySlab() {
+    if (emptySlabs == nullptr) {
+        auto* const region =
+            static_cast<char*>(::operator new (regionSlabs * slabBytes, std::align_val_t{slabBytes}));
+        for (std::size_t k = regionSlabs; k-- > 0;) {
+            retire(region + k * slabBytes);
+        }
+    }
+    EmptySlab* const taken = emptySlabs;
+    ASAN_UNPOISON_MEMORY_REGION(taken, sizeof(EmptySlab));
+    emptySlabs = taken->next;
+    ASAN_UNPOISON_MEMORY_REGION(taken, headerBytes);
+    return taken;
+}
+
 // A slab of `size` with a free slot, linked among its open slabs.
 Slab& openSlab(Size& size, std::size_t slotBytes) {
-    Slab* slab = size.open;
-    if (slab == nullptr) {
-        slab = size.spare != nullptr
-                   ? size.spare
-                   : static_cast<Slab*>(::operator new (slabBytes, std::align_val_t{slabBytes}));
-        size.spare = nullptr;
-        link(size, empty(*slab, size, slotBytes));
+    if (size.open == nullptr) {
+        link(size, empty(*::new (takeEmptySlab()) Slab, size, slotBytes));
     }
-    return *slab;
+    return *size.open;
 }
 
 } // namespace
@@ -141,10 +168,5 @@ void VoObjSlabs::release(void* storage, std::size_t bytes) noexcept {
         return;
     }
     unlink(size, slab);
-    if (size.spare == nullptr) {
-        size.spare = &slab;
-        return;
-    }
-    ASAN_UNPOISON_MEMORY_REGION(&slab, slabBytes);
-    ::operator delete (&slab, std::align_val_t{slabBytes});
+    retire(&slab);
 }

@@ -9,9 +9,10 @@
 /// logical collections (VoObjMembership), each size of object from
 /// slabs of its own: blocks of the heap cut into slots of exactly that size. Objects made one
 /// after the other lie one after the other, so walks in the order of making touch memory in
-/// order, and an object costs its size and nothing more. A slab whose objects are all gone goes
-/// back to the heap; one empty slab per size is kept for the next object. Objects larger than
-/// a slab's slots come from the heap directly.
+/// order, and an object costs its size and nothing more. Slabs come from the heap in regions of
+/// several, and a slab whose objects are all gone is kept for the next slab of any size: the
+/// regions stay with the process, for reuse, until it ends. Objects larger than a slab's slots
+/// come from the heap directly.
 ///
 /// One set of slabs serves the process; like every change to world objects, making and
 /// deleting them is not safe beside anything else.
