@@ -37,7 +37,10 @@ ApiKey KaWmExternRef::keyInDomain() const {
 }
 
 void KaWmExternRef::getApiId(ApiId& id) const {
-    id.setNode(kaObj());
+    // The model object keeps its identifier: reading it here spares every node of a walk a
+    // call into the database library.
+    DbObj const* const owner = aspect_->owner;
+    id = owner != nullptr ? owner->id() : ApiId();
 }
 
 VoObj* KaWmExternRef::getOtherObjFromHandle(KhKeyHandle& handle) const {

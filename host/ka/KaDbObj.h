@@ -2,9 +2,15 @@
 #pragma once
 
 #include "ApiId.h"
+#include "ApiNodeTable.h"
 #include "DbObj.h"
-#include "KaExport.h"
+
+#include <cstdint>
 
 /// The database object that `id` designates; null when it designates no node, or a node that
-/// is no database object. Constant time.
-KA_EXPORT DbObj* dbObj(ApiId const& id) noexcept;
+/// is no database object. Constant time, and inline, since walks resolve an identifier a node:
+/// the table keeps each node's kind, so only the identifier's slot is read.
+inline DbObj* dbObj(ApiId const& id) noexcept {
+    return static_cast<DbObj*>(
+        ApiNodeTable::the().node(id, static_cast<std::uint32_t>(DbNode::Kind::object)));
+}

@@ -18,7 +18,11 @@ public:
     ~RWIsvSlist() = default;
 
     /// Empties the list without touching the links it held.
-    void init() noexcept;
+    void init() noexcept {
+        head_.next_ = nullptr;
+        last_ = &head_;
+        count_ = 0;
+    }
 
     std::size_t entries() const noexcept { return count_; }
     bool isEmpty() const noexcept { return count_ == 0; }
@@ -32,10 +36,34 @@ public:
     RWIsvSlink* at(std::size_t i) const;
 
     /// Puts `link` at the end / at the front.
-    void append(RWIsvSlink* link) noexcept;
-    void prepend(RWIsvSlink* link) noexcept;
+    void append(RWIsvSlink* link) noexcept { insertAfterLink(last_, link); }
+    void prepend(RWIsvSlink* link) noexcept { insertAfterLink(&head_, link); }
     /// Puts `link` right after `where`, a link of this list.
-    void insertAfterLink(RWIsvSlink* where, RWIsvSlink* link) noexcept;
+    void insertAfterLink(RWIsvSlink* where, RWIsvSlink* link) noexcept {
+        link->next_ = where->next_;
+        where->next_ = link;
+        if (where == last_) {
+            last_ = link;
+        }
+        ++count_;
+    }
+    /// Puts the `count` links of the array at `links` at the end, in array order. `Link` derives
+    /// from RWIsvSlink.
+    template <class Link>
+    void appendAll(Link* links, std::size_t count) noexcept {
+        if (count == 0) {
+            return;
+        }
+        RWIsvSlink* tail = last_;
+        for (std::size_t i = 0; i < count; ++i) {
+            RWIsvSlink& link = links[i];
+            tail->next_ = &link;
+            tail = &link;
+        }
+        tail->next_ = nullptr;
+        last_ = tail;
+        count_ += count;
+    }
 
 private:
     RWIsvSlink head_;

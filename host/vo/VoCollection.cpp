@@ -15,8 +15,10 @@ VoCollection::~VoCollection() {
 }
 
 void VoCollection::getCollectionNodes(VoObjectsList& list) const {
+    VoObjectsList::Filler fill(list);
+    fill.reserve(count_);
     for (VoObj* node = firstNode_; node != nullptr; node = node->nextMember_) {
-        list.insertObject(node);
+        fill.add(node);
     }
 }
 

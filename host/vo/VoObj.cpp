@@ -150,15 +150,20 @@ VoScope const* VoObj::scope() const {
 }
 
 void VoObj::getAttachedChildren(VoObjectsList& list) const {
+    VoObjectsList::Filler fill(list);
     for (VoObj* child = firstChild_; child != nullptr; child = child->nextSibling_) {
-        list.insertObject(child);
+        fill.add(child);
     }
 }
 
 void VoObj::getAttachedSubtree(VoObjectsList& list) const {
+    VoObjectsList::Filler fill(list);
     VoObj* node = firstChild_;
     while (node != nullptr) {
-        list.insertObject(node);
+        fill.add(node);
+        // The walk comes to the next sibling once it has left the object's subtree: ask for it
+        // now, so that the climb back does not wait for memory.
+        __builtin_prefetch(node->nextSibling_);
         if (node->firstChild_ != nullptr) {
             node = node->firstChild_;
             continue;

@@ -125,7 +125,6 @@ TEST(FaultTable, SweepsEveryExportedFunction) {
 // Host functions the module imports that the host-call sweep does not make throw, and why.
 std::set<std::string> const neverThrow = {
     // noexcept
-    "ApiId::setNode(DbNode const*)",
     "ApiKey::ApiKey(ApiKey const&)",
     "ApiKey::operator=(ApiKey const&)",
     "DbAspectContainer::getMany(int) const",
@@ -133,7 +132,6 @@ std::set<std::string> const neverThrow = {
     "UXTran3D::transpose(UXTran3D&) const",
     "VoObjLocator::primaryParent() const",
     "VoObjectsList::VoObjectsList()",
-    "dbObj(ApiId const&)",
     "operator*(UXTran3D const&, UXTran3D const&)",
     // constructors that throw only when they cannot allocate: the allocation sweep's part
     "ApiIdList::ApiIdList(ApiId const&)",
@@ -164,6 +162,8 @@ std::set<std::string> const neverThrow = {
     "kaInit()",
     "khInit()",
     "voInit()",
+    // the identifier table, made at the first node's enrolment, before any identifier exists
+    "ApiNodeTable::make()",
 };
 
 // A host function: not the language run-time's, not data, not a destructor or an operator delete

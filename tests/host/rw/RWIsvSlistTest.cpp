@@ -54,6 +54,21 @@ TEST_F(RWIsvSlistTest, InsertionsKeepTheLastLinkInStep) {
     EXPECT_THAT(namesOf(list), ElementsAre('c', 'a', 'b', 'd', 'e'));
 }
 
+TEST_F(RWIsvSlistTest, AppendAllThreadsAnArrayInOrderAtTheEnd) {
+    std::array<Item, 3> run{Item('x'), Item('y'), Item('z')};
+    list.appendAll(run.data(), 0); // nothing to thread into an empty list
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(list.lastLink(), nullptr);
+
+    list.append(&a);
+    list.appendAll(run.data(), run.size());
+    EXPECT_EQ(list.lastLink(), &run[2]);
+    list.append(&b);
+    EXPECT_THAT(namesOf(list), ElementsAre('a', 'x', 'y', 'z', 'b'));
+    EXPECT_EQ(list.entries(), 5U);
+    EXPECT_EQ(list.at(3), &run[2]);
+}
+
 TEST_F(RWIsvSlistTest, AtWalksToThePositionAndIsChecked) {
     for (Item* item : {&a, &b, &c}) {
         list.append(item);

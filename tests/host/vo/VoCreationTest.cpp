@@ -117,6 +117,43 @@ TEST(VoObjectsList, KeepsInsertionOrderAcrossManyBlocks) {
     EXPECT_EQ(list.objects.lastLink()->next(), nullptr);
 }
 
+// The queries append after what the list holds, each filling the room left in a block before it
+// starts the next one: every link is threaded once, in order, whatever the mix.
+TEST(VoObjectsList, QueriesAppendAfterTheEntriesAcrossBlocks) {
+    VoCollection collection;
+    std::vector<VoObj> members(40);
+    VoObj root;
+    std::vector<VoObj> parts(30);
+    for (VoObj& member : members) {
+        collection.addNode(member);
+    }
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        parts[k].attachTo(k < 3 ? &root : &parts[k / 3 - 1], AttachmentType::fixed);
+    }
+    VoObj first;
+    VoObj last;
+
+    VoObjectsList list;
+    list.insertObject(&first);
+    collection.getCollectionNodes(list);
+    root.getAttachedSubtree(list);
+    root.getAttachedChildren(list);
+    list.insertObject(&last);
+
+    std::vector<VoObj*> expected{&first};
+    for (VoObj& member : members) {
+        expected.push_back(&member);
+    }
+    for (VoObj* obj : subtreeOf(root)) {
+        expected.push_back(obj);
+    }
+    expected.insert(expected.end(), {&parts[0], &parts[1], &parts[2], &last});
+    EXPECT_EQ(subtreeOf(root).size(), parts.size());
+    EXPECT_EQ(list.entries(), expected.size());
+    EXPECT_THAT(objectsOf(list), ElementsAreArray(expected));
+    EXPECT_EQ(list.objects.lastLink()->next(), nullptr);
+}
+
 TEST(VoObjectsList, ObjVectorGivesTheIdentifiersThroughTheExternalReferences) {
     DbDomain database;
     KaObj& pump = database.createNode<KaObj>("pump");
