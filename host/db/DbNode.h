@@ -3,6 +3,7 @@
 
 #include "ApiId.h"
 #include "ApiKey.h"
+#include "ApiNodeTable.h"
 #include "DbExport.h"
 #include "RWClassicWString.h"
 
@@ -43,11 +44,11 @@ public:
     static void operator delete(void* node, std::size_t size, std::align_val_t alignment) noexcept;
     /// @}
 
-    /// The node's kind: the database class it belongs to.
+    /// The node's kind: the database class it belongs to, which its identifier carries.
     enum class Kind : std::uint8_t { domain, object, instanceManager };
-    Kind kind() const noexcept { return kind_; }
+    Kind kind() const noexcept { return static_cast<Kind>(ApiNodeTable::tagOf(id_)); }
     /// True for a database object (a DbObj).
-    bool isDbObj() const noexcept { return kind_ == Kind::object; }
+    bool isDbObj() const noexcept { return kind() == Kind::object; }
 
     /// The identifier that designates this node.
     ApiId id() const noexcept { return id_; }
@@ -66,14 +67,5 @@ protected:
     explicit DbNode(Kind kind);
 
 private:
-    friend class DbDomain;
-    friend class DbObj;
-
     ApiId id_;
-    /// The node's position among its domain's nodes, kept by the domain.
-    std::uint32_t position_ = 0;
-    Kind kind_;
-    /// A database object's mark for walks to pass it over (DbObj::setExcluded); held here, in
-    /// what would be padding.
-    bool excludedMark_ = false;
 };
