@@ -185,7 +185,8 @@ void DbDomain::unindex(std::size_t bucket) noexcept {
     for (std::size_t next = (hole + 1) & bucketMask_; buckets_[next].position() != empty;
          next = (next + 1) & bucketMask_) {
         // A bucket keeps only the top of its hash: the home comes from the segment again.
-        std::size_t const home = hashOf(nodes_[buckets_[next].position()]->key.leaf()) & bucketMask_;
+        std::size_t const home =
+            hashOf(nodes_[buckets_[next].position()]->key.leaf()) & bucketMask_;
         // The entry at `next` may move into the hole unless its home lies after the hole, up to
         // `next`, cyclically.
         bool const staysPut =

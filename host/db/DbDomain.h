@@ -82,7 +82,8 @@ private:
 
         Bucket() noexcept = default;
         Bucket(std::uint32_t position, std::uint64_t hash) noexcept
-            : halves{static_cast<std::uint16_t>(position), static_cast<std::uint16_t>(position >> 16)}
+            : halves{static_cast<std::uint16_t>(position),
+                     static_cast<std::uint16_t>(position >> 16)}
             , tag(tagOf(hash)) {}
         std::uint32_t position() const noexcept {
             return halves[0] | (std::uint32_t{halves[1]} << 16);

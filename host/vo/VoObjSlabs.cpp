@@ -98,8 +98,8 @@ void retire(void* slab) noexcept {
 // A slab of no size, from a new region when there is none.
 void* takeEmptySlab() {
     if (emptySlabs == nullptr) {
-        auto* const region =
-            static_cast<char*>(::operator new (regionSlabs * slabBytes, std::align_val_t{slabBytes}));
+        auto* const region = static_cast<char*>(
+            ::operator new (regionSlabs* slabBytes, std::align_val_t{slabBytes}));
         for (std::size_t k = regionSlabs; k-- > 0;) {
             retire(region + k * slabBytes);
         }
