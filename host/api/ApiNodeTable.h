@@ -77,12 +77,12 @@ private:
 
         DbNode* node() const noexcept {
             DbNode* held = nullptr;
-            std::memcpy(&held, word.data(), sizeof held);
+            std::memcpy(&held, word.data(), sizeof word);
             return held;
         }
-        void setNode(DbNode* held) noexcept { std::memcpy(word.data(), &held, sizeof held); }
+        void setNode(DbNode* held) noexcept { std::memcpy(word.data(), &held, sizeof word); }
     };
-    static_assert(sizeof(DbNode*) == sizeof(Slot::word));
+    static_assert(sizeof(std::uintptr_t) == sizeof(Slot::word), "a word holds a node's address");
 
     /// Makes the table at the first call, from whichever library asks first.
     static ApiNodeTable& make();
