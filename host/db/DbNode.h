@@ -18,8 +18,10 @@ class DbDomain;
 /// identifier table for its lifetime, so identifiers designate it (id()) and stop designating it
 /// when it is destroyed.
 ///
-/// Every node is of one of the three kinds the database knows, fixed at construction, so that
-/// telling a database object from a domain needs no cast (isDbObj()).
+/// Every node is of one of the three kinds the database knows, fixed at construction and carried
+/// by its identifier, so that telling a database object from a domain needs no cast (isDbObj())
+/// and the node spends no byte on it. A node is 40 bytes: what the layout publishes, its
+/// identifier and its table of virtual functions.
 ///
 /// `key`, `domain` and `name` are the database's published layout: they are read directly, and
 /// the database keeps `key` and `domain` in step with the domain tree, so host code changes at
