@@ -76,8 +76,9 @@ int reportMemorySplit(std::size_t n) {
                 "\"sizeof_KaObj\": %zu, \"sizeof_DbNode\": %zu, \"sizeof_ApiKey\": %zu, "
                 "\"sizeof_RWClassicWString\": %zu, \"sizeof_DbAspectContainer\": %zu, "
                 "\"sizeof_KaWmObjAspect\": %zu, \"sizeof_VoObj\": %zu}\n",
-                n, per(worlds - start), per(nodes - start), per(aspects - nodes), per(worlds - aspects), per(moves - worlds), sizeof(KaObj),
-                sizeof(DbNode), sizeof(ApiKey), sizeof(RWClassicWString), sizeof(DbAspectContainer),
+                n, per(worlds - start), per(nodes - start), per(aspects - nodes),
+                per(worlds - aspects), per(moves - worlds), sizeof(KaObj), sizeof(DbNode),
+                sizeof(ApiKey), sizeof(RWClassicWString), sizeof(DbAspectContainer),
                 sizeof(KaWmObjAspect), sizeof(VoObj));
     return 0;
 }

@@ -136,7 +136,8 @@ Scene Scene::collect(Model& model, KaObj const* focus, bool withEntities) {
     for (Model::Domain const& domain : model.domains()) {
         domainIndex.emplace(domain.domain, static_cast<std::int32_t>(scene.domains.size()));
         auto const parent = domainIndex.find(domain.domain->domain);
-        scene.domains.push_back(Domain{domain.key, shownName(domain.domain->name, domain.domain->key),
+        scene.domains.push_back(Domain{domain.key,
+                                       shownName(domain.domain->name, domain.domain->key),
                                        parent == domainIndex.end() ? none : parent->second});
     }
 

@@ -12,6 +12,9 @@ ApiNodeTable& ApiNodeTable::make() {
 }
 
 ApiId ApiNodeTable::enroll(DbNode* node, ApiKey const* key, std::uint32_t tag) {
+    if (tag > maxTag) {
+        throw std::invalid_argument("ApiNodeTable::enroll: no such tag");
+    }
     std::ptrdiff_t const offset =
         reinterpret_cast<char const*>(key) - reinterpret_cast<char const*>(node);
     if (keyOffset_ == noOffset) {
@@ -26,37 +29,31 @@ ApiId ApiNodeTable::enroll(DbNode* node, ApiKey const* key, std::uint32_t tag) {
         }
         slots_.emplace_back();
         slot = static_cast<std::uint32_t>(slots_.size() - 1);
+    } else {
+        freeHead_ = slots_[slot].word[0];
     }
     Slot& entry = slots_[slot];
-    if (slot == freeHead_) {
-        freeHead_ = entry.link;
-    }
-    entry.node = node;
-    entry.link = tag;
-    ++entry.generation;
+    std::uint32_t const count = (entry.generation >> tagBits) + 1;
+    entry.generation = (count << tagBits) | tag;
+    entry.setNode(node);
     ++enrolled_;
     return {slot, entry.generation};
 }
 
 void ApiNodeTable::withdraw(ApiId id) noexcept {
-    Slot const* const entry = live(id);
-    if (entry == nullptr) {
+    if (live(id) == nullptr) {
         return;
     }
     --enrolled_;
     Slot& slot = slots_[id.slot_];
-    slot.node = nullptr;
+    slot.generation |= freeTag;
+    slot.setNode(nullptr);
     // A slot whose generations are used up is retired, so that no identifier ever comes back.
-    if (slot.generation == UINT32_MAX) {
+    if ((slot.generation >> tagBits) == lastCount) {
         return;
     }
-    slot.link = freeHead_;
+    slot.word[0] = freeHead_;
     freeHead_ = id.slot_;
-}
-
-DbNode* ApiNodeTable::node(ApiId id) const noexcept {
-    Slot const* const entry = live(id);
-    return entry == nullptr ? nullptr : entry->node;
 }
 
 ApiKey const* ApiNodeTable::key(ApiId id) const noexcept {
@@ -64,5 +61,6 @@ ApiKey const* ApiNodeTable::key(ApiId id) const noexcept {
     if (entry == nullptr) {
         return nullptr;
     }
-    return reinterpret_cast<ApiKey const*>(reinterpret_cast<char const*>(entry->node) + keyOffset_);
+    return reinterpret_cast<ApiKey const*>(reinterpret_cast<char const*>(entry->node()) +
+                                           keyOffset_);
 }

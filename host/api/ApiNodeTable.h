@@ -5,9 +5,11 @@
 #include "ApiId.h"
 #include "ApiKey.h"
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class DbNode;
@@ -17,8 +19,9 @@ class DbNode;
 /// was given, so finding a node's identifier asks nothing of the table. Resolving an identifier
 /// takes constant time. A withdrawn node's slot is reused with a new generation, so stale
 /// identifiers resolve to nothing. Each node enrols with a small tag of the database's choice,
-/// its kind, kept in its slot, so that resolving an identifier to a node of one kind reads the
-/// slot alone. The table lives until the process ends.
+/// its kind, which its identifier carries, so that resolving an identifier to a node of one kind
+/// reads the slot alone and a node learns its kind from its own identifier. A slot takes 12
+/// bytes. The table lives until the process ends.
 class API_EXPORT ApiNodeTable {
 public:
     /// The table; inline, since every resolution of an identifier asks for it.
@@ -30,14 +33,21 @@ public:
     ApiNodeTable(ApiNodeTable const&) = delete;
     ApiNodeTable& operator=(ApiNodeTable const&) = delete;
 
+    /// The tags a node can enrol with: 0 to maxTag.
+    static constexpr std::uint32_t maxTag = 2;
+    /// The tag that `id` carries, one of a node's identifiers.
+    static std::uint32_t tagOf(ApiId id) noexcept { return id.generation_ & tagMask; }
+
     /// \name Resolution
     /// @{
     /// The node `id` designates, or null.
-    DbNode* node(ApiId id) const noexcept;
+    DbNode* node(ApiId id) const noexcept {
+        Slot const* const entry = live(id);
+        return entry == nullptr ? nullptr : entry->node();
+    }
     /// The node `id` designates when it was enrolled with `tag`, else null.
     DbNode* node(ApiId id, std::uint32_t tag) const noexcept {
-        Slot const* const entry = live(id);
-        return entry != nullptr && entry->link == tag ? entry->node : nullptr;
+        return tagOf(id) == tag ? node(id) : nullptr;
     }
     /// The key of the node `id` designates, or null.
     ApiKey const* key(ApiId id) const noexcept;
@@ -51,29 +61,40 @@ private:
     friend class DbNode;
     ApiNodeTable() = default;
 
-    /// Enrols `node`, of kind `tag`, whose key lives at `key` for as long as the node does;
-    /// answers the identifier that designates it. Every node holds its key at the same place, so a
-    /// slot keeps only the node: throws std::logic_error for a key elsewhere.
+    /// Enrols `node`, of kind `tag` (at most maxTag), whose key lives at `key` for as long as the
+    /// node does; answers the identifier that designates it. Every node holds its key at the
+    /// same place, so a slot keeps only the node: throws std::logic_error for a key elsewhere.
     ApiId enroll(DbNode* node, ApiKey const* key, std::uint32_t tag);
     /// Withdraws the node that `id` designates; nothing when it designates none.
     void withdraw(ApiId id) noexcept;
 
+    /// A slot: its generation, whose low bits are the tag, and a word that holds the node while
+    /// the slot is live and the next free slot while it is free. The word is kept in two halves,
+    /// so that a slot is 4-aligned and takes 12 bytes.
     struct Slot {
-        DbNode* node = nullptr;
-        std::uint32_t generation = 0;
-        /// The node's tag while the slot is live; the next free slot while it is free.
-        std::uint32_t link = 0;
+        std::uint32_t generation = freeTag;
+        std::array<std::uint32_t, 2> word{};
+
+        DbNode* node() const noexcept {
+            DbNode* held = nullptr;
+            std::memcpy(&held, word.data(), sizeof word);
+            return held;
+        }
+        void setNode(DbNode* held) noexcept { std::memcpy(word.data(), &held, sizeof word); }
     };
+    static_assert(sizeof(std::uintptr_t) == sizeof(Slot::word), "a word holds a node's address");
 
     /// Makes the table at the first call, from whichever library asks first.
     static ApiNodeTable& make();
 
+    /// The live slot `id` designates, or null. No identifier carries the free tag, so a free
+    /// slot matches none.
     Slot const* live(ApiId id) const noexcept {
-        if (id.generation_ == 0 || id.slot_ >= slots_.size()) {
+        if (id.slot_ >= slots_.size()) {
             return nullptr;
         }
         Slot const& slot = slots_[id.slot_];
-        return slot.node != nullptr && slot.generation == id.generation_ ? &slot : nullptr;
+        return slot.generation == id.generation_ && tagOf(id) != freeTag ? &slot : nullptr;
     }
 
     /// Set once by make(); never destroyed.
@@ -85,6 +106,13 @@ private:
     std::ptrdiff_t keyOffset_ = noOffset;
     std::size_t enrolled_ = 0;
 
+    /// The low bits of a generation: the tag of a live slot, `freeTag` in a free one.
+    static constexpr std::uint32_t tagBits = 2;
+    static constexpr std::uint32_t tagMask = (1U << tagBits) - 1;
+    static constexpr std::uint32_t freeTag = tagMask;
+    /// The last generation of a slot, which then retires: no identifier ever comes back.
+    static constexpr std::uint32_t lastCount = UINT32_MAX >> tagBits;
+    static_assert(maxTag < freeTag);
     static constexpr std::uint32_t noSlot = UINT32_MAX;
     static constexpr std::ptrdiff_t noOffset = PTRDIFF_MIN;
 };

@@ -54,14 +54,15 @@ private:
     /// Destroys what the container holds and leaves it empty.
     void clear() noexcept;
 
-    /// The type of `one_`, while the container holds at most one aspect.
-    DbObjAspect::Type oneType_ = 0;
-    /// Which member of the union is held: `all_` when true.
-    bool many_ = false;
     union {
         /// The only aspect, owned; null for an empty container.
         DbObjAspect* one_;
         /// Two aspects or more, owned, in the order they came.
         Entries* all_;
     };
+    /// The type of `one_`, while the container holds at most one aspect.
+    DbObjAspect::Type oneType_ = 0;
+    /// Which member of the union is held: `all_` when true. Last, so that the padding behind
+    /// it can hold a member of the class that holds the container.
+    bool many_ = false;
 };

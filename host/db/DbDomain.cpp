@@ -88,7 +88,7 @@ DbNode* DbDomain::child(std::string_view segment) const {
         return nullptr;
     }
     Bucket const& found = buckets_[findBucket(segment, hashOf(segment))];
-    return found.position == empty ? nullptr : nodes_[found.position].get();
+    return found.position() == empty ? nullptr : nodes_[found.position()].get();
 }
 
 DbDomain& DbDomain::createDomain(std::string_view segment) {
@@ -106,7 +106,7 @@ DbNode& DbDomain::adopt(std::unique_ptr<DbNode> node, std::string_view segment) 
         throw std::invalid_argument("DbDomain::adopt: this domain lies in no database");
     }
     ApiKey nodeKey = key.child(segment);
-    std::uint32_t const hash = hashOf(segment);
+    std::uint64_t const hash = hashOf(segment);
     if (child(segment) != nullptr) {
         throw std::invalid_argument("DbDomain::adopt: the key segment is taken");
     }
@@ -128,36 +128,41 @@ DbNode& DbDomain::adopt(std::unique_ptr<DbNode> node, std::string_view segment) 
     ++live_;
     adopted.key = std::move(nodeKey);
     adopted.domain = this;
-    adopted.position_ = position;
     index(position, hash);
     return adopted;
 }
 
 void DbDomain::destroyNode(DbNode& node) {
-    if (node.domain != this || node.position_ >= nodes_.size() ||
-        nodes_[node.position_].get() != &node) {
+    if (node.domain != this || buckets_ == nullptr) {
         throw std::invalid_argument("DbDomain::destroyNode: the node is not in this domain");
     }
+    // The index gives the node's position.
     std::string_view const segment = node.key.leaf();
-    unindex(findBucket(segment, hashOf(segment)));
-    std::unique_ptr<DbNode> const doomed = std::move(nodes_[node.position_]);
+    std::size_t const bucket = findBucket(segment, hashOf(segment));
+    std::uint32_t const position = buckets_[bucket].position();
+    if (position == empty || nodes_[position].get() != &node) {
+        throw std::invalid_argument("DbDomain::destroyNode: the node is not in this domain");
+    }
+    unindex(bucket);
+    std::unique_ptr<DbNode> const doomed = std::move(nodes_[position]);
     --live_;
     compact();
 }
 
-std::uint32_t DbDomain::hashOf(std::string_view segment) noexcept {
-    std::size_t const hash = std::hash<std::string_view>()(segment);
-    return static_cast<std::uint32_t>(hash ^ (hash >> 32U));
+std::uint64_t DbDomain::hashOf(std::string_view segment) noexcept {
+    return std::hash<std::string_view>()(segment);
 }
 
-std::size_t DbDomain::findBucket(std::string_view segment, std::uint32_t hash) const noexcept {
+std::size_t DbDomain::findBucket(std::string_view segment, std::uint64_t hash) const noexcept {
+    std::uint16_t const tag = Bucket::tagOf(hash);
     for (std::size_t i = hash & bucketMask_;; i = (i + 1) & bucketMask_) {
         Bucket const& bucket = buckets_[i];
-        if (bucket.position == empty) {
+        std::uint32_t const position = bucket.position();
+        if (position == empty) {
             return i;
         }
-        if (bucket.hash == hash && bucket.position < nodes_.size()) {
-            DbNode const* const held = nodes_[bucket.position].get();
+        if (bucket.tag == tag && position < nodes_.size()) {
+            DbNode const* const held = nodes_[position].get();
             if (held != nullptr && held->key.leaf() == segment) {
                 return i;
             }
@@ -165,9 +170,9 @@ std::size_t DbDomain::findBucket(std::string_view segment, std::uint32_t hash) c
     }
 }
 
-void DbDomain::index(std::uint32_t position, std::uint32_t hash) noexcept {
+void DbDomain::index(std::uint32_t position, std::uint64_t hash) noexcept {
     std::size_t i = hash & bucketMask_;
-    while (buckets_[i].position != empty) {
+    while (buckets_[i].position() != empty) {
         i = (i + 1) & bucketMask_;
     }
     buckets_[i] = {position, hash};
@@ -177,9 +182,11 @@ void DbDomain::index(std::uint32_t position, std::uint32_t hash) noexcept {
 // needs no tombstones.
 void DbDomain::unindex(std::size_t bucket) noexcept {
     std::size_t hole = bucket;
-    for (std::size_t next = (hole + 1) & bucketMask_; buckets_[next].position != empty;
+    for (std::size_t next = (hole + 1) & bucketMask_; buckets_[next].position() != empty;
          next = (next + 1) & bucketMask_) {
-        std::size_t const home = buckets_[next].hash & bucketMask_;
+        // A bucket keeps only the top of its hash: the home comes from the segment again.
+        std::size_t const home =
+            hashOf(nodes_[buckets_[next].position()]->key.leaf()) & bucketMask_;
         // The entry at `next` may move into the hole unless its home lies after the hole, up to
         // `next`, cyclically.
         bool const staysPut =
@@ -210,8 +217,6 @@ void DbDomain::compact() noexcept {
     std::erase(nodes_, nullptr);
     std::fill_n(buckets_.get(), std::size_t{bucketMask_} + 1, Bucket());
     for (std::size_t position = 0; position < nodes_.size(); ++position) {
-        DbNode& node = *nodes_[position];
-        node.position_ = static_cast<std::uint32_t>(position);
-        index(node.position_, hashOf(node.key.leaf()));
+        index(static_cast<std::uint32_t>(position), hashOf(nodes_[position]->key.leaf()));
     }
 }

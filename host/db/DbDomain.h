@@ -4,6 +4,7 @@
 #include "DbExport.h"
 #include "DbNode.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -71,17 +72,31 @@ public:
 private:
     class Iterator;
 
-    /// A slot of the segment index: a position in `nodes_` and its segment's hash.
-    struct Bucket {
-        std::uint32_t position = empty;
-        std::uint32_t hash = 0;
-    };
     static constexpr std::uint32_t empty = UINT32_MAX;
+    /// A slot of the segment index, six bytes: a position in `nodes_` (`empty` for none), in
+    /// two halves, and the top bits of its segment's hash, which a lookup compares before the
+    /// segment itself.
+    struct Bucket {
+        std::array<std::uint16_t, 2> halves{0xFFFF, 0xFFFF};
+        std::uint16_t tag = 0;
 
-    static std::uint32_t hashOf(std::string_view segment) noexcept;
+        Bucket() noexcept = default;
+        Bucket(std::uint32_t position, std::uint64_t hash) noexcept
+            : halves{static_cast<std::uint16_t>(position),
+                     static_cast<std::uint16_t>(position >> 16)}
+            , tag(tagOf(hash)) {}
+        std::uint32_t position() const noexcept {
+            return halves[0] | (std::uint32_t{halves[1]} << 16);
+        }
+        static std::uint16_t tagOf(std::uint64_t hash) noexcept {
+            return static_cast<std::uint16_t>(hash >> 48);
+        }
+    };
+
+    static std::uint64_t hashOf(std::string_view segment) noexcept;
     /// The bucket that holds `segment`, or the empty bucket where it would go.
-    std::size_t findBucket(std::string_view segment, std::uint32_t hash) const noexcept;
-    void index(std::uint32_t position, std::uint32_t hash) noexcept;
+    std::size_t findBucket(std::string_view segment, std::uint64_t hash) const noexcept;
+    void index(std::uint32_t position, std::uint64_t hash) noexcept;
     void unindex(std::size_t bucket) noexcept;
     /// Makes the index `buckets` slots large, a power of two, and fills it from `nodes_`.
     void reindex(std::size_t buckets);

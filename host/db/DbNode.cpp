@@ -21,8 +21,7 @@ DbNode const* databaseOf(DbNode const* node) noexcept {
 } // namespace
 
 DbNode::DbNode(Kind kind)
-    : id_(ApiNodeTable::the().enroll(this, &key, static_cast<std::uint32_t>(kind)))
-    , kind_(kind) {}
+    : id_(ApiNodeTable::the().enroll(this, &key, static_cast<std::uint32_t>(kind))) {}
 
 DbNode::~DbNode() {
     ApiNodeTable::the().withdraw(id_);

@@ -3,6 +3,7 @@
 
 #include "ApiId.h"
 #include "ApiKey.h"
+#include "ApiNodeTable.h"
 #include "DbExport.h"
 #include "RWClassicWString.h"
 
@@ -17,8 +18,10 @@ class DbDomain;
 /// identifier table for its lifetime, so identifiers designate it (id()) and stop designating it
 /// when it is destroyed.
 ///
-/// Every node is of one of the three kinds the database knows, fixed at construction, so that
-/// telling a database object from a domain needs no cast (isDbObj()).
+/// Every node is of one of the three kinds the database knows, fixed at construction and carried
+/// by its identifier, so that telling a database object from a domain needs no cast (isDbObj())
+/// and the node spends no byte on it. A node is 40 bytes: what the layout publishes, its
+/// identifier and its table of virtual functions.
 ///
 /// `key`, `domain` and `name` are the database's published layout: they are read directly, and
 /// the database keeps `key` and `domain` in step with the domain tree, so host code changes at
@@ -43,11 +46,11 @@ public:
     static void operator delete(void* node, std::size_t size, std::align_val_t alignment) noexcept;
     /// @}
 
-    /// The node's kind: the database class it belongs to.
+    /// The node's kind: the database class it belongs to, which its identifier carries.
     enum class Kind : std::uint8_t { domain, object, instanceManager };
-    Kind kind() const noexcept { return kind_; }
+    Kind kind() const noexcept { return static_cast<Kind>(ApiNodeTable::tagOf(id_)); }
     /// True for a database object (a DbObj).
-    bool isDbObj() const noexcept { return kind_ == Kind::object; }
+    bool isDbObj() const noexcept { return kind() == Kind::object; }
 
     /// The identifier that designates this node.
     ApiId id() const noexcept { return id_; }
@@ -66,14 +69,5 @@ protected:
     explicit DbNode(Kind kind);
 
 private:
-    friend class DbDomain;
-    friend class DbObj;
-
     ApiId id_;
-    /// The node's position among its domain's nodes, kept by the domain.
-    std::uint32_t position_ = 0;
-    Kind kind_;
-    /// A database object's mark for walks to pass it over (DbObj::setExcluded); held here, in
-    /// what would be padding.
-    bool excludedMark_ = false;
 };

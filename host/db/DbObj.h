@@ -24,10 +24,14 @@ public:
     /// type. Null, and no change, for an unknown kind.
     DbObjAspect* createAspect(long allocatorId);
 
-    /// The object's aspects, part of the database's published layout.
-    DbAspectContainer aspects;
+    /// The object's aspects, part of the database's published layout. The mark that follows
+    /// lies in the container's padding.
+    [[no_unique_address]] DbAspectContainer aspects;
 
 protected:
     DbObj()
         : DbNode(Kind::object) {}
+
+private:
+    bool excludedMark_ = false;
 };

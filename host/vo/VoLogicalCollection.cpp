@@ -1,33 +1,78 @@
 #include "VoLogicalCollection.h"
 
-#include <memory>
+#include <cstdint>
 #include <stdexcept>
 
-namespace {
-
-// Takes the membership of `collection` out of `member`'s chain and answers it; null when the
-// member has none.
-VoObjMembership* detachFromMember(VoObjMembership*& chain,
-                                  VoLogicalCollection const* collection) noexcept {
-    for (VoObjMembership** at = &chain; *at != nullptr; at = &(*at)->nextOfMember) {
-        if ((*at)->collection == collection) {
-            VoObjMembership* const found = *at;
-            *at = found->nextOfMember;
-            return found;
+VoObjMembership* VoLogicalCollection::Members::find(VoObj const* obj) const noexcept {
+    if (index_ == nullptr) {
+        return nullptr;
+    }
+    for (std::size_t i = home(obj);; i = (i + 1) & mask_) {
+        VoObjMembership* const link = index_[i];
+        if (link == nullptr || link->member == obj) {
+            return link;
         }
     }
-    return nullptr;
 }
 
-} // namespace
+std::size_t VoLogicalCollection::Members::home(VoObj const* obj) const noexcept {
+    // Fibonacci hashing: the address's high bits, mixed down, pick the bucket.
+    std::uint64_t const mixed = reinterpret_cast<std::uintptr_t>(obj) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<std::size_t>(mixed ^ (mixed >> 32U)) & mask_;
+}
 
-bool VoLogicalCollection::Members::contains(VoObj const* obj) const noexcept {
-    for (VoObjMembership const* at = first_; at != nullptr; at = at->next) {
-        if (at->member == obj) {
-            return true;
+void VoLogicalCollection::Members::reserveOne() {
+    std::size_t const buckets = index_ == nullptr ? 0 : mask_ + 1;
+    if (2 * (count_ + 1) <= buckets) {
+        return;
+    }
+    std::size_t const grown = buckets == 0 ? 8 : 2 * buckets;
+    auto index = std::make_unique<VoObjMembership*[]>(grown);
+    index_ = std::move(index);
+    mask_ = grown - 1;
+    for (VoObjMembership* link = first_; link != nullptr; link = link->next) {
+        std::size_t i = home(link->member);
+        while (index_[i] != nullptr) {
+            i = (i + 1) & mask_;
+        }
+        index_[i] = link;
+    }
+}
+
+void VoLogicalCollection::Members::append(VoObjMembership& link) noexcept {
+    link.prev = last_;
+    (last_ != nullptr ? last_->next : first_) = &link;
+    last_ = &link;
+    ++count_;
+    std::size_t i = home(link.member);
+    while (index_[i] != nullptr) {
+        i = (i + 1) & mask_;
+    }
+    index_[i] = &link;
+}
+
+// Takes the link out of the index by shifting back the links of the probe run behind it, so
+// that the index needs no tombstones.
+void VoLogicalCollection::Members::remove(VoObjMembership& link) noexcept {
+    (link.prev != nullptr ? link.prev->next : first_) = link.next;
+    (link.next != nullptr ? link.next->prev : last_) = link.prev;
+    --count_;
+    std::size_t hole = home(link.member);
+    while (index_[hole] != &link) {
+        hole = (hole + 1) & mask_;
+    }
+    for (std::size_t next = (hole + 1) & mask_; index_[next] != nullptr;
+         next = (next + 1) & mask_) {
+        std::size_t const at = home(index_[next]->member);
+        // The link at `next` may move into the hole unless its home lies after the hole, up to
+        // `next`, cyclically.
+        bool const staysPut = hole <= next ? hole < at && at <= next : hole < at || at <= next;
+        if (!staysPut) {
+            index_[hole] = index_[next];
+            hole = next;
         }
     }
-    return false;
+    index_[hole] = nullptr;
 }
 
 VoLogicalCollection::VoLogicalCollection()
@@ -36,8 +81,7 @@ VoLogicalCollection::VoLogicalCollection()
 VoLogicalCollection::~VoLogicalCollection() {
     while (VoObjMembership* const link = children_.first_) {
         VoObj& member = *link->member;
-        unlinkMember(*link);
-        detachFromMember(member.memberships_, this);
+        children_.remove(*link);
         member.logicalParents.removeAll(this);
         delete link;
     }
@@ -50,30 +94,30 @@ void VoLogicalCollection::addChild(VoObj* child) {
     if (child->logicalParents.contains(this)) {
         return;
     }
-    // Everything that can fail comes first: the link, then the member's list of collections.
+    // Everything that can fail comes first: the link, room in the index, then the member's
+    // list of collections.
     auto link = std::make_unique<VoObjMembership>(VoObjMembership{this, child});
+    children_.reserveOne();
     child->logicalParents.insert(this);
-    link->prev = children_.last_;
-    (children_.last_ != nullptr ? children_.last_->next : children_.first_) = link.get();
-    children_.last_ = link.get();
-    ++children_.count_;
-    link->nextOfMember = child->memberships_;
-    child->memberships_ = link.release();
+    children_.append(*link.release());
 }
 
 bool VoLogicalCollection::removeChild(VoObj* child) {
-    VoObjMembership* const link = detachFromMember(child->memberships_, this);
+    VoObjMembership* const link = children_.find(child);
     if (link == nullptr) {
         return false;
     }
     child->logicalParents.removeAll(this);
-    unlinkMember(*link);
+    children_.remove(*link);
     delete link;
     return true;
 }
 
-void VoLogicalCollection::unlinkMember(VoObjMembership& link) noexcept {
-    (link.prev != nullptr ? link.prev->next : children_.first_) = link.next;
-    (link.next != nullptr ? link.next->prev : children_.last_) = link.prev;
-    --children_.count_;
+void VoLogicalCollection::forget(VoObj const& member) noexcept {
+    VoObjMembership* const link = children_.find(&member);
+    if (link == nullptr) {
+        return;
+    }
+    children_.remove(*link);
+    delete link;
 }

@@ -7,12 +7,14 @@
 
 #include <cstddef>
 #include <iterator>
+#include <memory>
 
 /// Groups world objects, its children, without holding or placing them: an object belongs to
 /// any number of logical collections, listed in its `logicalParents`. The two sides are kept in
 /// step: addChild and VoObj::addLogicalParent each make the whole link, once. Destroying
 /// either side unlinks it from the other. A link is made and unlinked in constant time, plus a
-/// walk of the member's own logical collections.
+/// walk of the member's own logical collections; the collection finds a member's link through
+/// an index of its members, so that world objects keep nothing for the links themselves.
 class VO_EXPORT VoLogicalCollection : public VoObj {
 public:
     /// The children, in the order they joined; a view that stays valid while the collection
@@ -50,14 +52,29 @@ public:
         Iterator end() const noexcept { return Iterator(); }
         std::size_t entries() const noexcept { return count_; }
         bool isEmpty() const noexcept { return count_ == 0; }
-        /// Whether `obj` is a child; walks the children.
-        bool contains(VoObj const* obj) const noexcept;
+        /// Whether `obj` is a child; constant time.
+        bool contains(VoObj const* obj) const noexcept { return find(obj) != nullptr; }
 
     private:
         friend class VoLogicalCollection;
+
+        /// The link of member `obj`, or null.
+        VoObjMembership* find(VoObj const* obj) const noexcept;
+        /// Room in the index for one member more; throws std::bad_alloc, changing nothing.
+        void reserveOne();
+        /// Appends `link`, for which reserveOne made room.
+        void append(VoObjMembership& link) noexcept;
+        /// Takes `link` out of the list and the index.
+        void remove(VoObjMembership& link) noexcept;
+        std::size_t home(VoObj const* obj) const noexcept;
+
         VoObjMembership* first_ = nullptr;
         VoObjMembership* last_ = nullptr;
         std::size_t count_ = 0;
+        /// The links by member: open addressing with linear probing, at most half full; the
+        /// number of buckets less one, a power of two, in `mask_`.
+        std::unique_ptr<VoObjMembership*[]> index_;
+        std::size_t mask_ = 0;
     };
 
     VoLogicalCollection();
@@ -74,8 +91,8 @@ public:
 
 private:
     friend class VoObj;
-    /// Takes `link` out of the children; the member's side is the caller's.
-    void unlinkMember(VoObjMembership& link) noexcept;
+    /// Forgets `member`, which is being destroyed: unlinks and deletes its link, if any.
+    void forget(VoObj const& member) noexcept;
 
     Members children_;
 };

@@ -92,10 +92,8 @@ VoObj::~VoObj() {
     if (parent != nullptr) {
         static_cast<VoCollection*>(parent)->unlinkMember(*this);
     }
-    while (VoObjMembership* const link = memberships_) {
-        memberships_ = link->nextOfMember;
-        link->collection->unlinkMember(*link);
-        delete link;
+    for (std::size_t k = logicalParents.entries(); k-- > 0;) {
+        logicalParents(k)->forget(*this);
     }
     VoObjLocationUpdatesCache::forget(*this);
 }

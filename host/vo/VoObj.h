@@ -22,7 +22,6 @@ class VoExternRef;
 class VoLogicalCollection;
 class VoObjectsList;
 class VoScope;
-struct VoObjMembership;
 
 /// A world object. Three relations give it parents, each kept consistent on both sides:
 ///   - its collection: `parent`, the VoCollection that holds it (VoCollection::addNode). Its
@@ -150,9 +149,6 @@ private:
     // The members of the collection `parent`, a doubly linked list from its first to its last.
     VoObj* nextMember_ = nullptr;
     VoObj* prevMember_ = nullptr;
-    // The links to the logical collections of `logicalParents`, chained; whichever side of a
-    // link is destroyed first unlinks and deletes it.
-    VoObjMembership* memberships_ = nullptr;
 
 public:
     /// The logical collections the object belongs to, in the order it joined them.

@@ -8,9 +8,10 @@
 class VoLogicalCollection;
 class VoObj;
 
-/// The link between a logical collection and one of its members, threaded through two lists:
-/// the collection's members, in the order they joined, and the member's own memberships. Both
-/// sides unlink it in constant time, so deleting n members one by one takes O(n). Made and
+/// The link between a logical collection and one of its members, threaded through the
+/// collection's members in the order they joined and found by member through the collection's
+/// index of them. Either side unlinks it in constant time, so deleting n members one by one
+/// takes O(n), and a world object in no logical collection pays nothing for them. Made and
 /// deleted by VoLogicalCollection only, in the world objects' slabs (VoObjSlabs).
 struct VoObjMembership {
     static void* operator new(std::size_t size) { return VoObjSlabs::allocate(size); }
@@ -23,6 +24,4 @@ struct VoObjMembership {
     /// Neighbours among the collection's members.
     VoObjMembership* prev = nullptr;
     VoObjMembership* next = nullptr;
-    /// The member's next membership, in no particular order.
-    VoObjMembership* nextOfMember = nullptr;
 };

@@ -88,24 +88,25 @@ Slab& empty(Slab& slab, Size& size, std::size_t slotBytes) noexcept {
     return slab;
 }
 
-// Gives `slab` to the slabs of no size.
+// Gives `slab` to the slabs of no size. Its link stays open to the address sanitizer, whose
+// leak check reads no closed memory: so the chain keeps every region reachable.
 void retire(void* slab) noexcept {
+    ASAN_POISON_MEMORY_REGION(slab, slabBytes);
     ASAN_UNPOISON_MEMORY_REGION(slab, sizeof(EmptySlab));
     emptySlabs = ::new (slab) EmptySlab{emptySlabs};
-    ASAN_POISON_MEMORY_REGION(slab, slabBytes);
 }
 
 // A slab of no size, from a new region when there is none.
 void* takeEmptySlab() {
     if (emptySlabs == nullptr) {
+        constexpr std::size_t regionBytes = regionSlabs * slabBytes;
         auto* const region =
-            static_cast<char*>(::operator new (regionSlabs * slabBytes, std::align_val_t{slabBytes}));
+            static_cast<char*>(::operator new (regionBytes, std::align_val_t{slabBytes}));
         for (std::size_t k = regionSlabs; k-- > 0;) {
             retire(region + k * slabBytes);
         }
     }
     EmptySlab* const taken = emptySlabs;
-    ASAN_UNPOISON_MEMORY_REGION(taken, sizeof(EmptySlab));
     emptySlabs = taken->next;
     ASAN_UNPOISON_MEMORY_REGION(taken, headerBytes);
     return taken;

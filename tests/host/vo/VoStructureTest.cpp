@@ -185,6 +185,38 @@ TEST(VoLogicalCollection, ChildrenLeavingAnywhereKeepTheOthersInOrder) {
     EXPECT_FALSE(l.children().contains(nullptr));
 }
 
+// The collection finds each member's link through an index of its members: members leaving
+// in an order unrelated to their addresses, removed or destroyed, leave every other member
+// found and in order.
+TEST(VoLogicalCollection, ManyMembersLeavingInAnyOrderLeaveTheOthersFoundInOrder) {
+    auto l = std::make_unique<VoLogicalCollection>();
+    std::vector<std::unique_ptr<VoObj>> objects(300);
+    for (auto& obj : objects) {
+        obj = std::make_unique<VoObj>();
+        obj->addLogicalParent(l.get());
+    }
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        std::size_t const k = (i * 7) % objects.size();
+        if (k % 3 == 0) {
+            EXPECT_TRUE(l->removeChild(objects[k].get()));
+        } else if (k % 3 == 1) {
+            objects[k].reset();
+        }
+    }
+    std::vector<VoObj*> kept;
+    for (std::size_t k = 0; k < objects.size(); k += 3) {
+        EXPECT_FALSE(l->children().contains(objects[k].get())) << k;
+        EXPECT_TRUE(objects[k]->logicalParents.isEmpty()) << k;
+        kept.push_back(objects[k + 2].get());
+        EXPECT_TRUE(l->children().contains(kept.back())) << k + 2;
+    }
+    EXPECT_EQ(entriesOf(l->children()), kept);
+    l.reset();
+    for (VoObj const* obj : kept) {
+        EXPECT_TRUE(obj->logicalParents.isEmpty());
+    }
+}
+
 // Objects and collections in which one link at a time is attempted.
 struct World {
     VoObj a, b, c;
