@@ -36,6 +36,16 @@ std::size_t sizeOf(benchmark::State const& state) {
     return static_cast<std::size_t>(state.range(0));
 }
 
+// Runs `walk` once untimed, then once each iteration, so that every repetition starts from the
+// caches its own walk leaves, whichever benchmark ran before it.
+template <class Walk>
+void timed(benchmark::State& state, Walk const& walk) {
+    walk();
+    for (auto _ : state) {
+        walk();
+    }
+}
+
 // Ends every walk benchmark: a check that the walk gave the expected answer.
 void finish(benchmark::State& state, bool answered) {
     if (!answered) {
@@ -49,10 +59,10 @@ void BM_GetAttachedDescendants(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
     KaWmObjAspect const& aspect = TestModel::aspectOf(*w.model.frame);
     List out;
-    for (auto _ : state) {
+    timed(state, [&] {
         aspect.getAttachedDescendants(out);
         benchmark::DoNotOptimize(out);
-    }
+    });
     finish(state, out.entries() == w.model.size);
 }
 
@@ -60,7 +70,7 @@ void BM_GetAttachedDescendants_Baseline(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
     VoObj const& vo = TestModel::voOf(*w.model.frame);
     List out;
-    for (auto _ : state) {
+    timed(state, [&] {
         out.clear();
         VoObjectsList subtree;
         vo.getAttachedSubtree(subtree);
@@ -70,7 +80,7 @@ void BM_GetAttachedDescendants_Baseline(benchmark::State& state) {
             out.insert(static_cast<KaObj*>(dbObj(ids(i))));
         }
         benchmark::DoNotOptimize(out);
-    }
+    });
     finish(state, out.entries() == w.model.size);
 }
 
@@ -78,7 +88,7 @@ void BM_GetAttachedDescendants_Floor(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
     FloorModel const& floor = w.floor;
     FloorList out;
-    for (auto _ : state) {
+    timed(state, [&] {
         out.clear();
         // Depth first, parents before their children, as the world-object library walks.
         auto const* const root = FloorModel::objectAspect(*floor.frame)->object;
@@ -94,7 +104,7 @@ void BM_GetAttachedDescendants_Floor(benchmark::State& state) {
             node = node == root ? nullptr : node->nextSibling;
         }
         benchmark::DoNotOptimize(out);
-    }
+    });
     finish(state, out.entries() == w.model.size);
 }
 
@@ -105,10 +115,10 @@ void BM_ListEntities(benchmark::State& state) {
     KaWmObjAspect const& aspect = TestModel::aspectOf(*w.model.scope);
     List out;
     bool listed = true;
-    for (auto _ : state) {
+    timed(state, [&] {
         listed = aspect.listEntities(out) && listed;
         benchmark::DoNotOptimize(out);
-    }
+    });
     finish(state, listed && out.entries() == w.model.size - 1);
 }
 
@@ -117,11 +127,11 @@ void BM_ListEntities_Baseline(benchmark::State& state) {
     DbObj const& owner = *w.model.scope;
     List out;
     bool listed = true;
-    for (auto _ : state) {
+    timed(state, [&] {
         VoObj const* const vo = direct::worldObject(owner);
         if (vo == nullptr || !vo->isScope()) {
             listed = false;
-            continue;
+            return;
         }
         out.clear();
         DbDomain const& domain = *owner.domain;
@@ -144,7 +154,7 @@ void BM_ListEntities_Baseline(benchmark::State& state) {
             }
         }
         benchmark::DoNotOptimize(out);
-    }
+    });
     finish(state, listed && out.entries() == w.model.size - 1);
 }
 
@@ -153,7 +163,7 @@ void BM_ListEntities_Floor(benchmark::State& state) {
     FloorModel const& floor = w.floor;
     bench::floors::Node const* const owner = floor.scope;
     FloorList out;
-    for (auto _ : state) {
+    timed(state, [&] {
         out.clear();
         out.resize(w.model.size);
         auto const nodes = floor.areaNodes(nullptr);
@@ -174,7 +184,7 @@ void BM_ListEntities_Floor(benchmark::State& state) {
             }
         }
         benchmark::DoNotOptimize(out);
-    }
+    });
     finish(state, out.entries() == w.model.size - 1);
 }
 
@@ -183,22 +193,22 @@ void BM_ListEntities_Floor(benchmark::State& state) {
 void BM_KaWmDomainScope(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
     KaObj const* found = nullptr;
-    for (auto _ : state) {
+    timed(state, [&] {
         found = kaWmDomainScope(*w.model.area);
         benchmark::DoNotOptimize(found);
-    }
+    });
     finish(state, found == w.model.scope);
 }
 
 void BM_KaWmDomainScope_Baseline(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
     KaObj const* found = nullptr;
-    for (auto _ : state) {
+    timed(state, [&] {
         direct::ScopeFilter filter;
         UXAutoPtr<DbIterator> const nodes(w.model.area->createIterator(&filter));
         found = nodes->next() ? static_cast<KaObj const*>(nodes->current()) : nullptr;
         benchmark::DoNotOptimize(found);
-    }
+    });
     finish(state, found == w.model.scope);
 }
 
@@ -217,12 +227,12 @@ public:
 void BM_KaWmDomainScope_Floor(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
     bench::floors::Node const* found = nullptr;
-    for (auto _ : state) {
+    timed(state, [&] {
         FloorScopeFilter const filter;
         auto const nodes = w.floor.areaNodes(&filter);
         found = nodes->next() ? nodes->current() : nullptr;
         benchmark::DoNotOptimize(found);
-    }
+    });
     finish(state, found == w.floor.scope);
 }
 
@@ -231,17 +241,17 @@ void BM_KaWmDomainScope_Floor(benchmark::State& state) {
 void BM_KaWmInstanceMgrGetParent(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
     KaObj* found = nullptr;
-    for (auto _ : state) {
+    timed(state, [&] {
         found = kaWmInstanceMgrGetParent(*w.model.instances);
         benchmark::DoNotOptimize(found);
-    }
+    });
     finish(state, found == w.model.site);
 }
 
 void BM_KaWmInstanceMgrGetParent_Baseline(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
     KaObj* found = nullptr;
-    for (auto _ : state) {
+    timed(state, [&] {
         found = nullptr;
         UXAutoPtr<DbIterator> const nodes(w.model.instances->createIterator(nullptr));
         while (found == nullptr && nodes->next()) {
@@ -253,14 +263,14 @@ void BM_KaWmInstanceMgrGetParent_Baseline(benchmark::State& state) {
             }
         }
         benchmark::DoNotOptimize(found);
-    }
+    });
     finish(state, found == w.model.site);
 }
 
 void BM_KaWmInstanceMgrGetParent_Floor(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
     bench::floors::Node const* found = nullptr;
-    for (auto _ : state) {
+    timed(state, [&] {
         found = nullptr;
         auto const nodes = w.floor.instances(nullptr);
         while (found == nullptr && nodes->next()) {
@@ -271,7 +281,7 @@ void BM_KaWmInstanceMgrGetParent_Floor(benchmark::State& state) {
             }
         }
         benchmark::DoNotOptimize(found);
-    }
+    });
     finish(state, found == w.floor.site);
 }
 
@@ -285,10 +295,10 @@ void BM_KaWmComponentIsSuperComponent(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
     VoObj const* const vo = &TestModel::voOf(*w.model.scope);
     bool isSuper = true;
-    for (auto _ : state) {
+    timed(state, [&] {
         kaWmComponentIsSuperComponent(vo, isSuper);
         benchmark::DoNotOptimize(isSuper);
-    }
+    });
     finish(state, !isSuper);
 }
 
@@ -296,7 +306,7 @@ void BM_KaWmComponentIsSuperComponent_Baseline(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
     VoObj const* const vo = &TestModel::voOf(*w.model.scope);
     bool isSuper = true;
-    for (auto _ : state) {
+    timed(state, [&] {
         isSuper = false;
         if (vo->isScope()) {
             VoObjectsList nodes;
@@ -310,7 +320,7 @@ void BM_KaWmComponentIsSuperComponent_Baseline(benchmark::State& state) {
             }
         }
         benchmark::DoNotOptimize(isSuper);
-    }
+    });
     finish(state, !isSuper);
 }
 
@@ -318,7 +328,7 @@ void BM_KaWmComponentIsSuperComponent_Floor(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
     auto const* const scope = FloorModel::objectAspect(*w.floor.scope)->object;
     bool isSuper = true;
-    for (auto _ : state) {
+    timed(state, [&] {
         isSuper = false;
         if (scope->isScope()) {
             for (auto const* node = scope->firstMember; node != nullptr; node = node->nextMember) {
@@ -329,7 +339,7 @@ void BM_KaWmComponentIsSuperComponent_Floor(benchmark::State& state) {
             }
         }
         benchmark::DoNotOptimize(isSuper);
-    }
+    });
     finish(state, !isSuper);
 }
 
@@ -349,10 +359,10 @@ void BM_KaWmScopeFilterIteration(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
     KaWmScopeFilter filter;
     std::size_t accepted = 0;
-    for (auto _ : state) {
+    timed(state, [&] {
         accepted = countAccepted(*w.model.area, filter);
         benchmark::DoNotOptimize(accepted);
-    }
+    });
     finish(state, accepted == 1);
 }
 
@@ -360,10 +370,10 @@ void BM_KaWmScopeFilterIteration_Baseline(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
     direct::ScopeFilter filter;
     std::size_t accepted = 0;
-    for (auto _ : state) {
+    timed(state, [&] {
         accepted = countAccepted(*w.model.area, filter);
         benchmark::DoNotOptimize(accepted);
-    }
+    });
     finish(state, accepted == 1);
 }
 
@@ -371,14 +381,14 @@ void BM_KaWmScopeFilterIteration_Floor(benchmark::State& state) {
     bench::Walk& w = walk(sizeOf(state));
     FloorScopeFilter const filter;
     std::size_t accepted = 0;
-    for (auto _ : state) {
+    timed(state, [&] {
         accepted = 0;
         auto const nodes = w.floor.areaNodes(&filter);
         while (nodes->next()) {
             ++accepted;
         }
         benchmark::DoNotOptimize(accepted);
-    }
+    });
     finish(state, accepted == 1);
 }
 
@@ -391,9 +401,9 @@ namespace {
 using Function = void (*)(benchmark::State&);
 
 // Registers `function` as `name` at every walk size, and at scale when asked. Every variant of a
-// walk runs the same number of iterations at a size, so that none gains by repeating itself in a
-// warmer cache: at a million nodes the first walk of a repetition finds neither the nodes nor
-// their page tables cached, and the second finds the page tables.
+// walk runs the same number of iterations at a size, each repetition after an untimed walk of
+// its own (timed), so that every variant is measured in the caches its own walks leave, never
+// in what the benchmark run before it left.
 void registerWalk(std::string const& name, Function function, bool atScale) {
     for (std::int64_t const n : walkSizes) {
         benchmark::RegisterBenchmark(name.c_str(), function)
