@@ -1,8 +1,8 @@
 // kawm-bench: runs the benchmarks (Google Benchmark's flags apply; --scale adds the walks over
-// ten million nodes), or with --memory[=N] prints, as one JSON object, the sizes of the module's
-// per-object classes and the peak memory that a model of N objects with world objects (a
-// million unless given) adds to the process, or with --memory-split the heap that each layer of
-// such a model takes (MemorySplit.h).
+// ten million nodes; --rounds=N runs them N times over, a JSON report a round), or with
+// --memory[=N] prints, as one JSON object, the sizes of the module's per-object classes and the
+// peak memory that a model of N objects with world objects (a million unless given) adds to the
+// process, or with --memory-split the heap that each layer of such a model takes (MemorySplit.h).
 #include "BenchModel.h"
 #include "KaWmExternRef.h"
 #include "KaWmInit.h"
@@ -23,6 +23,7 @@ namespace {
 
 constexpr std::size_t memoryModelSize = 1'000'000;
 constexpr std::string_view memoryFlag = "--memory";
+constexpr std::string_view roundsFlag = "--rounds=";
 
 // The process's peak resident set so far, in bytes.
 long long peakResidentBytes() {
@@ -59,6 +60,24 @@ std::size_t memoryRequest(std::string_view argument) {
     return *end == '\0' && size >= 2 ? static_cast<std::size_t>(size) : 0;
 }
 
+// Runs the suite `rounds` times, and writes a JSON report a round: every round runs each
+// benchmark as the flags say (once, with --benchmark_repetitions=1), so that the variants of an
+// operation meet the load of the same few seconds. The walks at scale run after the rounds, in a
+// report of their own. Each round has a reporter of its own, which Google Benchmark needs to run
+// more than once.
+void runRounds(long rounds, bool atScale) {
+    for (long round = 0; round < rounds; ++round) {
+        benchmark::JSONReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+    if (atScale) {
+        benchmark::ClearRegisteredBenchmarks();
+        bench::registerScaleWalkBenchmarks();
+        benchmark::JSONReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -74,23 +93,36 @@ int main(int argc, char** argv) {
         }
         return reportMemory(size);
     }
-    // --scale is the program's own; Google Benchmark sees the other arguments.
+    // --scale and --rounds are the program's own; Google Benchmark sees the other arguments.
     bool atScale = false;
+    long rounds = 0;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--scale") {
+        std::string_view const argument(argv[i]);
+        if (argument == "--scale") {
             atScale = true;
+        } else if (argument.starts_with(roundsFlag)) {
+            rounds = std::strtol(argv[i] + roundsFlag.size(), nullptr, 10);
+            if (rounds < 1) {
+                std::fprintf(stderr,
+                             "kawm-bench: --rounds=N takes a number of rounds, 1 or more\n");
+                return 1;
+            }
         } else {
             argv[kept++] = argv[i];
         }
     }
     argc = kept;
-    bench::registerWalkBenchmarks(atScale);
+    bench::registerWalkBenchmarks(atScale && rounds == 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    if (rounds == 0) {
+        benchmark::RunSpecifiedBenchmarks();
+    } else {
+        runRounds(rounds, atScale);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace {
@@ -400,12 +401,13 @@ namespace {
 
 using Function = void (*)(benchmark::State&);
 
-// Registers `function` as `name` at every walk size, and at scale when asked. Every variant of a
+// Registers `function` as `name` at every walk size when `atSizes`, and at scale when `atScale`.
+// Every variant of a
 // walk runs the same number of iterations at a size, each repetition after an untimed walk of
 // its own (timed), so that every variant is measured in the caches its own walks leave, never
 // in what the benchmark run before it left.
-void registerWalk(std::string const& name, Function function, bool atScale) {
-    for (std::int64_t const n : walkSizes) {
+void registerWalk(std::string const& name, Function function, bool atSizes, bool atScale) {
+    for (std::int64_t const n : atSizes ? std::span(walkSizes) : std::span<std::int64_t const>()) {
         benchmark::RegisterBenchmark(name.c_str(), function)
             ->Arg(n)
             ->Iterations(walkIterations(n))
@@ -420,9 +422,7 @@ void registerWalk(std::string const& name, Function function, bool atScale) {
     }
 }
 
-} // namespace
-
-void registerWalkBenchmarks(bool atScale) {
+void registerFamilies(bool atSizes, bool atScale) {
     struct Family {
         char const* operation;
         Function module;
@@ -444,10 +444,20 @@ void registerWalkBenchmarks(bool atScale) {
     };
     for (Family const& family : families) {
         std::string const name = std::string("BM_") + family.operation;
-        registerWalk(name, family.module, atScale);
-        registerWalk(name + "_Baseline", family.baseline, atScale);
-        registerWalk(name + "_Floor", family.floor, atScale);
+        registerWalk(name, family.module, atSizes, atScale);
+        registerWalk(name + "_Baseline", family.baseline, atSizes, atScale);
+        registerWalk(name + "_Floor", family.floor, atSizes, atScale);
     }
+}
+
+} // namespace
+
+void registerWalkBenchmarks(bool atScale) {
+    registerFamilies(true, atScale);
+}
+
+void registerScaleWalkBenchmarks() {
+    registerFamilies(false, true);
 }
 
 } // namespace bench

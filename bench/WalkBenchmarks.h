@@ -24,5 +24,7 @@ constexpr benchmark::IterationCount walkIterations(std::int64_t n) {
 /// Registers each walk beside its baseline and its floor at walkSizes, and at scaleSize too
 /// when `atScale`.
 void registerWalkBenchmarks(bool atScale);
+/// Registers each walk beside its baseline and its floor at scaleSize alone.
+void registerScaleWalkBenchmarks();
 
 } // namespace bench
