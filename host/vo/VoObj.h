@@ -153,8 +153,6 @@ private:
 public:
     /// The logical collections the object belongs to, in the order it joined them.
     RWClassicTValOrderedVector<VoLogicalCollection*> logicalParents;
-
-public:
     [[no_unique_address]] VoObjLocator locator;
     /// The placement relative to the primary parent.
     UXTran3D relLoc;

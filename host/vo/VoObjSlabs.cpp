@@ -3,6 +3,7 @@
 #include <sanitizer/asan_interface.h>
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -37,6 +38,11 @@ struct Slab {
     std::size_t live;
 };
 constexpr std::size_t headerBytes = (sizeof(Slab) + 63) / 64 * 64;
+// The last word of the first slab's header links the regions, newest first, from `regions`,
+// whether that slab is empty or not: so every region is reachable from its start, as leak
+// checkers ask of memory still held.
+constexpr std::size_t regionLinkAt = headerBytes - sizeof(char*);
+static_assert(sizeof(Slab) <= regionLinkAt);
 
 struct Size {
     Slab* open = nullptr; // the slabs with a free slot
@@ -51,6 +57,7 @@ struct EmptySlab {
 constinit Size sizes[sizeCount];
 // The slabs of no size, for any size to take.
 constinit EmptySlab* emptySlabs = nullptr;
+constinit char* regions = nullptr;
 
 char* end(Slab& slab) noexcept {
     return reinterpret_cast<char*>(&slab) + slabBytes;
@@ -88,11 +95,12 @@ Slab& empty(Slab& slab, Size& size, std::size_t slotBytes) noexcept {
     return slab;
 }
 
-// Gives `slab` to the slabs of no size. Its link stays open to the address sanitizer, whose
-// leak check reads no closed memory: so the chain keeps every region reachable.
+// Gives `slab` to the slabs of no size. Its links stay open to the address sanitizer, whose
+// leak check reads no closed memory.
 void retire(void* slab) noexcept {
     ASAN_POISON_MEMORY_REGION(slab, slabBytes);
     ASAN_UNPOISON_MEMORY_REGION(slab, sizeof(EmptySlab));
+    ASAN_UNPOISON_MEMORY_REGION(static_cast<char*>(slab) + regionLinkAt, sizeof(char*));
     emptySlabs = ::new (slab) EmptySlab{emptySlabs};
 }
 
@@ -105,6 +113,8 @@ void* takeEmptySlab() {
         for (std::size_t k = regionSlabs; k-- > 0;) {
             retire(region + k * slabBytes);
         }
+        std::memcpy(region + regionLinkAt, &regions, sizeof regions);
+        regions = region;
     }
     EmptySlab* const taken = emptySlabs;
     emptySlabs = taken->next;
