@@ -10,6 +10,9 @@
 
 namespace {
 
+// How many nodes ahead the backward pass asks for an object.
+constexpr std::size_t prefetchDistance = 16;
+
 bool isComponent(VoObj const& obj) {
     return obj.objKind() == static_cast<int>(VoObjKind::component);
 }
@@ -40,8 +43,13 @@ bool kaWmComponentIsSuperComponent(VoObj const* obj, bool& isSuper) {
     for (RWIsvSlink const* link = nodes.objects.firstLink(); link != nullptr; link = link->next()) {
         copy.push_back(static_cast<VoObjLink const*>(link)->obj);
     }
-    for (auto node = copy.rbegin(); node != copy.rend(); ++node) {
-        if (isComponent(**node)) {
+    // Beyond the cache the objects are read a second time: each is asked for ahead of its turn,
+    // so that the reads overlap instead of waiting one after the other.
+    for (std::size_t k = copy.size(); k-- > 0;) {
+        if (k >= prefetchDistance) {
+            __builtin_prefetch(copy[k - prefetchDistance]);
+        }
+        if (isComponent(*copy[k])) {
             isSuper = true;
             break;
         }

@@ -8,6 +8,10 @@ class RWIsvSlist;
 class RWIsvSlink {
 public:
     RWIsvSlink() = default;
+    /// A link made ahead of its list, already pointing at the link that will follow it; a
+    /// list takes such a run with RWIsvSlist::appendRun.
+    explicit RWIsvSlink(RWIsvSlink* next) noexcept
+        : next_(next) {}
     RWIsvSlink(RWIsvSlink const&) = delete;
     RWIsvSlink& operator=(RWIsvSlink const&) = delete;
 

@@ -47,21 +47,13 @@ public:
         }
         ++count_;
     }
-    /// Puts the `count` links of the array at `links` at the end, in array order. `Link` derives
-    /// from RWIsvSlink.
-    template <class Link>
-    void appendAll(Link* links, std::size_t count) noexcept {
-        if (count == 0) {
-            return;
-        }
-        RWIsvSlink* tail = last_;
-        for (std::size_t i = 0; i < count; ++i) {
-            RWIsvSlink& link = links[i];
-            tail->next_ = &link;
-            tail = &link;
-        }
-        tail->next_ = nullptr;
-        last_ = tail;
+    /// Puts at the end the run of `count` links from `first` to `last`, each of which already
+    /// points at the next; what `last` points at is dropped. Constant time, however long the
+    /// run, so that links made in order need no second pass to be chained.
+    void appendRun(RWIsvSlink& first, RWIsvSlink& last, std::size_t count) noexcept {
+        last_->next_ = &first;
+        last.next_ = nullptr;
+        last_ = &last;
         count_ += count;
     }
 

@@ -113,8 +113,9 @@ public:
 
     /// \name Published layout
     /// The published members, interleaved with the library's own links so that what a walk of
-    /// the attached tree reads (reference, kind, children, siblings, parents) shares the first
-    /// cache line; the placement, which a walk never reads, comes last.
+    /// the attached tree or of a collection reads (reference, kind, children, next sibling,
+    /// parents, next member) shares the first cache line; the placement, which a walk never
+    /// reads, comes last.
     /// @{
     /// The database object the world object stands for; null when it names none. Not owned.
     VoExternRef* externRef = nullptr;
@@ -145,10 +146,11 @@ public:
     VoObj* parent = nullptr;
 
 private:
-    VoObj* prevSibling_ = nullptr;
-    // The members of the collection `parent`, a doubly linked list from its first to its last.
+    // The members of the collection `parent`, a doubly linked list from its first to its last;
+    // the forward link, which walks of a collection read, still in the first cache line.
     VoObj* nextMember_ = nullptr;
     VoObj* prevMember_ = nullptr;
+    VoObj* prevSibling_ = nullptr;
 
 public:
     /// The logical collections the object belongs to, in the order it joined them.

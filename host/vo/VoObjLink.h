@@ -8,5 +8,11 @@ class VoObj;
 /// A link of VoObjectsList::objects, carrying one world-object pointer.
 class VoObjLink : public RWIsvSlink {
 public:
+    VoObjLink() = default;
+    /// A link of `object` made ahead of its list, pointing at `next` (RWIsvSlist::appendRun).
+    VoObjLink(VoObj* object, RWIsvSlink* next) noexcept
+        : RWIsvSlink(next)
+        , obj(object) {}
+
     VoObj* obj = nullptr;
 };

@@ -66,13 +66,17 @@ private:
             if (next_ == end_) {
                 grow(0);
             }
-            VoObjLink* const link = ::new (next_++) VoObjLink;
-            link->obj = obj;
+            // Each link points at the slot after it, so that the run needs no second pass.
+            ::new (next_) VoObjLink(obj, next_ + 1);
+            ++next_;
         }
 
     private:
         void flush() noexcept {
-            list_.objects.appendAll(first_, static_cast<std::size_t>(next_ - first_));
+            if (next_ != first_) {
+                list_.objects.appendRun(*first_, next_[-1],
+                                        static_cast<std::size_t>(next_ - first_));
+            }
             list_.free_ = next_;
             first_ = next_;
         }

@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <array>
 #include <vector>
 
 namespace {
@@ -13,8 +12,9 @@ namespace {
 using testing::ElementsAre;
 
 struct Item : RWIsvSlink {
-    explicit Item(char n)
-        : name(n) {}
+    explicit Item(char n, RWIsvSlink* next = nullptr)
+        : RWIsvSlink(next)
+        , name(n) {}
     char name;
 };
 
@@ -54,19 +54,19 @@ TEST_F(RWIsvSlistTest, InsertionsKeepTheLastLinkInStep) {
     EXPECT_THAT(namesOf(list), ElementsAre('c', 'a', 'b', 'd', 'e'));
 }
 
-TEST_F(RWIsvSlistTest, AppendAllThreadsAnArrayInOrderAtTheEnd) {
-    std::array<Item, 3> run{Item('x'), Item('y'), Item('z')};
-    list.appendAll(run.data(), 0); // nothing to thread into an empty list
-    EXPECT_TRUE(list.isEmpty());
-    EXPECT_EQ(list.lastLink(), nullptr);
-
-    list.append(&a);
-    list.appendAll(run.data(), run.size());
-    EXPECT_EQ(list.lastLink(), &run[2]);
+TEST_F(RWIsvSlistTest, AppendRunTakesLinksChainedAheadAndCutsTheLast) {
+    Item stray('s');
+    Item z('z', &stray); // the run's last link may point anywhere: the list cuts it
+    Item y('y', &z);
+    Item x('x', &y);
+    list.appendRun(x, z, 3); // into an empty list
+    EXPECT_EQ(list.lastLink(), &z);
+    EXPECT_EQ(z.next(), nullptr);
+    list.appendRun(a, a, 1); // a run of one, behind a run
     list.append(&b);
-    EXPECT_THAT(namesOf(list), ElementsAre('a', 'x', 'y', 'z', 'b'));
+    EXPECT_THAT(namesOf(list), ElementsAre('x', 'y', 'z', 'a', 'b'));
     EXPECT_EQ(list.entries(), 5U);
-    EXPECT_EQ(list.at(3), &run[2]);
+    EXPECT_EQ(list.at(2), &z);
 }
 
 TEST_F(RWIsvSlistTest, AtWalksToThePositionAndIsChecked) {
