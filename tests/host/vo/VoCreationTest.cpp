@@ -14,7 +14,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -58,6 +60,16 @@ TEST_F(VoFactoryTest, BuiltinKindsMakeTheLibrarysOwnObjects) {
         EXPECT_EQ(type, ApiObjType(c.kind, c.name));
     }
     EXPECT_EQ(VoObjFactory::the().create(0), nullptr);
+}
+
+// A world object keeps its kind code in 16 bits: a code beyond them is refused, not cut.
+TEST(VoObjKindCode, KeepsEverySixteenBitCodeAndRefusesTheOthers) {
+    for (int const kind : {INT16_MIN, -1, 0, 6, INT16_MAX}) {
+        EXPECT_EQ(VoObj(kind).objKind(), kind);
+    }
+    for (int const kind : {INT16_MIN - 1, INT16_MAX + 1, 1 << 16}) {
+        EXPECT_THROW(VoObj{kind}, std::out_of_range) << kind;
+    }
 }
 
 TEST(VoObjInit, TakesAnInvertibleAffineLocationAsItsRelativeLocation) {
