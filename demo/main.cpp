@@ -143,7 +143,8 @@ using Json = module_report::Json;
 
 // The members that begin every report.
 Json header() {
-    return Json{{"program", "kawm-demo"}, {"version", KAWM_DEMO_VERSION}};
+    return Json{
+        {"format", "kawm-report/1"}, {"program", "kawm-demo"}, {"version", KAWM_DEMO_VERSION}};
 }
 
 // The header's members, then `report`'s.

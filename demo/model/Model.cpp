@@ -171,6 +171,14 @@ KaObj* Model::find(std::string_view key) const {
     return found == KeyIndex::none ? nullptr : objects_[found].obj;
 }
 
+ModelDescription::Source const* Model::sourceOf(std::string_view key) const {
+    if (description_.sources.empty()) {
+        return nullptr;
+    }
+    std::uint32_t const found = byKey_.find(key);
+    return found == KeyIndex::none ? nullptr : &description_.sources.at(found);
+}
+
 KaObj& Model::require(std::string_view key) const {
     KaObj* const obj = find(key);
     if (obj == nullptr) {

@@ -61,6 +61,9 @@ public:
     std::vector<InstanceManager> const& instanceManagers() const noexcept { return managers_; }
     /// The model object under database key `key`, or null.
     KaObj* find(std::string_view key) const;
+    /// Where the object under database key `key` comes from in an imported file; null for a
+    /// file of the project's own format, and for a key that names no object.
+    ModelDescription::Source const* sourceOf(std::string_view key) const;
 
     /// The object aspect of `obj`: its aspect of type 0 when that is a KaWmObjAspect; else null.
     static KaWmObjAspect* aspectOf(KaObj& obj);

@@ -71,6 +71,33 @@ struct ModelDescription {
         std::string to;
     };
 
+    /// Where an object of an imported file comes from in that file.
+    struct Source {
+        std::string id;          ///< IFC: the instance name, "#149"; glTF: empty
+        std::string globalId;    ///< IFC: the product's GlobalId
+        std::string type;        ///< IFC: the entity's name in upper case, "IFCWALL"
+        std::size_t node = none; ///< glTF: the node's index
+    };
+
+    /// What an imported file said beyond its objects, and what its reader made of it.
+    struct Import {
+        /// One fact the reader reports: something it found but did not fold into the model
+        /// (georeferencing offsets), or something it could map only in part, with the number
+        /// of objects concerned (0 where it concerns none).
+        struct Note {
+            std::string topic; ///< "georeferencing", "placed at PlacementRelTo", ...
+            std::string text;
+            std::size_t count = 0;
+        };
+
+        std::string format; ///< "ifc", "gltf"
+        std::string schema; ///< IFC: FILE_SCHEMA's name, "IFC4X3_ADD2"; glTF: asset.version
+        /// The file's length unit; every translation was converted from it to metres.
+        std::string lengthUnit = "metre";
+        double metresPerUnit = 1;
+        std::vector<Note> notes;
+    };
+
     std::string database;
     std::vector<Domain> domains;
     std::vector<Object> objects;
@@ -78,6 +105,11 @@ struct ModelDescription {
     std::optional<RelativePlacement> relativePlacement;
     std::optional<Recreation> recreation;
     std::optional<KeyHandle> keyHandle;
+    /// Set by the readers of other formats, absent for a model file of the project's own.
+    std::optional<Import> import;
+    /// For an imported file, the source of each object, in the order of `objects`; empty
+    /// otherwise.
+    std::vector<Source> sources;
 
     /// The description that `document` gives; throws ModelError, with the document's file, the
     /// line and the JSON pointer of the first value at fault, when it gives none. `progress`

@@ -1,6 +1,7 @@
 #include "ModelLoader.h"
 
 #include "JsonDocument.h"
+#include "ModelFormat.h"
 
 #include <new>
 #include <string>
@@ -12,6 +13,12 @@ std::variant<ModelDescription, ModelError> describe(std::string_view bytes, bool
                                                     std::string_view fileName,
                                                     LoadProgress const& progress) {
     try {
+        ModelFormat const format = recogniseFormat(bytes, fileName);
+        if (format != ModelFormat::kawm) {
+            return ModelError(std::string(fileName), 0, 0, {},
+                              std::string("a file of format ") + formatName(format) +
+                                  ", which this build does not read");
+        }
         if (progress) {
             progress(LoadStage::parsing, 0, bytes.size());
         }

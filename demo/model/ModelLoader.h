@@ -14,10 +14,10 @@
 
 namespace kawm::demo {
 
-/// Reads `bytes` as a model file (docs/model-format.md) and validates everything it says,
-/// building nothing. Answers the description, or the first error found, whose text names
-/// `fileName` and where in the file the fault lies. Any byte string gives one or the other:
-/// the function throws only what the allocator throws.
+/// Reads `bytes` as a model file in the format that its content shows (recogniseFormat) and
+/// validates everything it says, building nothing. Answers the description, or the first error
+/// found, whose text names `fileName` and where in the file the fault lies. Any byte string gives
+/// one or the other: the function throws only what the allocator throws.
 std::variant<ModelDescription, ModelError>
 describeModel(std::string_view bytes, std::string_view fileName, LoadProgress const& progress = {});
 

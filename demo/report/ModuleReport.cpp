@@ -39,10 +39,24 @@ namespace {
 constexpr std::array attachmentTypes{AttachmentType::fixed, AttachmentType::hinged,
                                      AttachmentType::sliding, AttachmentType::resting};
 
-// Six decimals, and no negative zero: the same answers print the same everywhere.
-double rounded(double value) {
-    double const r = std::round(value * 1e6) / 1e6;
+// `value` to `decimals` decimals, and no negative zero: the same answers print the same
+// everywhere.
+template <int decimals>
+double roundedTo(double value) {
+    constexpr double scale = [] {
+        double s = 1;
+        for (int i = 0; i < decimals; ++i) {
+            s *= 10;
+        }
+        return s;
+    }();
+    double const r = std::round(value * scale) / scale;
     return r == 0 ? 0.0 : r;
+}
+
+// Positions and rotations, for a person: six decimals.
+double rounded(double value) {
+    return roundedTo<6>(value);
 }
 
 Json vector(Placement::Vector const& v) {
@@ -55,7 +69,9 @@ Json transform(UXTran3D const& standard) {
     for (int row = 0; row < 4; ++row) {
         Json elements = Json::array();
         for (int column = 0; column < 4; ++column) {
-            elements.push_back(rounded(standard(row, column)));
+            // Twelve decimals: a program that compares placements finds them as exact as
+            // their computation, and a rotation's round values still print round.
+            elements.push_back(roundedTo<12>(standard(row, column)));
         }
         matrix.push_back(std::move(elements));
     }
@@ -89,28 +105,77 @@ KaWmObjAspect& aspectOf(KaObj& obj) {
     return const_cast<KaWmObjAspect&>(aspectOf(std::as_const(obj)));
 }
 
-// The entry of a model object in the tree: what its world object is, as the module tells it.
-Json treeEntry(KaObj& obj) {
+// Where an imported object comes from in its file: {"format", then what names it there}.
+Json sourceOf(ModelDescription::Source const& source, std::string const& format) {
+    Json json{{"format", format}};
+    if (source.node != ModelDescription::none) {
+        json["node"] = source.node;
+        return json;
+    }
+    json["id"] = source.id;
+    if (!source.globalId.empty()) {
+        json["globalId"] = source.globalId;
+    }
+    json["type"] = source.type;
+    return json;
+}
+
+// What the reader of an imported file reports of it; null for a file of the project's own.
+Json importOf(Model const& model) {
+    auto const& import = model.description().import;
+    if (!import) {
+        return nullptr;
+    }
+    Json notes = Json::array();
+    for (ModelDescription::Import::Note const& note : import->notes) {
+        notes.push_back(Json{{"topic", note.topic}, {"text", note.text}, {"count", note.count}});
+    }
+    return Json{{"format", import->format},
+                {"schema", import->schema},
+                {"lengthUnit", {{"name", import->lengthUnit}, {"metres", import->metresPerUnit}}},
+                {"notes", std::move(notes)}};
+}
+
+// The report's first members: the database's name, and for an imported file what its reader
+// reports of it.
+Json databaseOf(Model const& model) {
+    Json json{{"database", model.description().database}};
+    if (Json import = importOf(model); !import.is_null()) {
+        json["import"] = std::move(import);
+    }
+    return json;
+}
+
+// The entry of a model object in the tree: what its world object is, as the module tells it,
+// and for an imported file where the object comes from.
+Json treeEntry(Model const& model, KaObj& obj) {
     KaWmObjAspect const& aspect = aspectOf(obj);
     VoObj const* const vo = aspect.voObj();
+    std::string const key = obj.key.toString();
+    Json entry;
     if (vo == nullptr || vo->externRef == nullptr) {
-        return Json{{"key", obj.key.toString()}, {"worldObject", false}};
+        entry = Json{{"key", key}, {"worldObject", false}};
+    } else {
+        ApiObjType type;
+        aspect.getApiType(type);
+        entry = Json{{"key", vo->externRef->key().toString()},
+                     {"name", shownName(vo->externRef->displayName(), vo->externRef->key())},
+                     {"kind", std::string(type.name().view())},
+                     {"kindCode", type.code()},
+                     {"isScope", aspect.isScope()},
+                     {"isComponent", type.code() == static_cast<int>(VoObjKind::component)},
+                     {"isRoot", aspect.isRoot()},
+                     {"isLogicalRoot", aspect.isLogicalRoot()}};
     }
-    ApiObjType type;
-    aspect.getApiType(type);
-    return Json{{"key", vo->externRef->key().toString()},
-                {"name", shownName(vo->externRef->displayName(), vo->externRef->key())},
-                {"kind", std::string(type.name().view())},
-                {"kindCode", type.code()},
-                {"isScope", aspect.isScope()},
-                {"isComponent", type.code() == static_cast<int>(VoObjKind::component)},
-                {"isRoot", aspect.isRoot()},
-                {"isLogicalRoot", aspect.isLogicalRoot()}};
+    if (ModelDescription::Source const* const source = model.sourceOf(key)) {
+        entry["source"] = sourceOf(*source, model.description().import->format);
+    }
+    return entry;
 }
 
 // A domain with its nodes in the database's order. Keys have at most sixteen segments, which
 // bounds the recursion.
-Json domainTree(DbDomain const& domain) {
+Json domainTree(Model const& model, DbDomain const& domain) {
     Json objects = Json::array();
     Json managers = Json::array();
     Json domains = Json::array();
@@ -118,7 +183,7 @@ Json domainTree(DbDomain const& domain) {
     while (nodes->next()) {
         DbNode* const node = nodes->current();
         if (auto const* const sub = dynamic_cast<DbDomain const*>(node)) {
-            domains.push_back(domainTree(*sub));
+            domains.push_back(domainTree(model, *sub));
         } else if (auto const* const manager = dynamic_cast<DbInstanceMgr const*>(node)) {
             Json instances = Json::array();
             std::unique_ptr<DbIterator> const members(manager->createIterator(nullptr));
@@ -129,7 +194,7 @@ Json domainTree(DbDomain const& domain) {
                                     {"name", shownName(manager->name, manager->key)},
                                     {"instances", std::move(instances)}});
         } else if (auto* const obj = dynamic_cast<KaObj*>(node)) {
-            objects.push_back(treeEntry(*obj));
+            objects.push_back(treeEntry(model, *obj));
         }
     }
     return Json{{"key", domain.key.toString()},
@@ -456,10 +521,10 @@ Json full(Json startup, Model& model, ProgressSink& progress) {
                                 {"parent", keyOf(kaWmInstanceMgrGetParent(*manager.manager))}});
     }
 
-    Json report = objectFor(7);
-    report["database"] = model.description().database;
+    Json report = objectFor(8);
+    report.update(databaseOf(model));
     report["startup"] = std::move(startup);
-    report["model"] = domainTree(model.database());
+    report["model"] = domainTree(model, model.database());
     report["placements"] = objectFor(2);
     report["placements"]["objects"] = std::move(placements);
     report["placements"]["relativeToObject"] = std::move(relativeToObject);
@@ -485,7 +550,9 @@ Json summary(Model& model, ProgressSink& progress) {
                                       {"depth", trees.depth},
                                       {"deepest", keyOf(trees.deepest)}};
     progress.end();
-    return Json{{"database", model.description().database}, {"summary", std::move(summary)}};
+    Json report = databaseOf(model);
+    report["summary"] = std::move(summary);
+    return report;
 }
 
 Json load(std::uint64_t bytes, std::size_t objects, std::vector<StageLog::Stage> const& stages) {
@@ -501,7 +568,7 @@ Json recreation(Model& model) {
 }
 
 Json object(Model& model, KaObj& obj) {
-    Json entry = treeEntry(obj);
+    Json entry = treeEntry(model, obj);
     entry["domain"] = keyOf(obj.domain);
     entry["placement"] = placementFields(obj);
     entry["structure"] = structureFields(obj);

@@ -23,7 +23,9 @@ class Model;
 /// a JSON value; text_report prints the same value for a person. Keys are database keys ("" for
 /// the database's root domain), null where the module answers none. Transforms are in standard
 /// form, each as {"position", "rotation": {"axis", "angle"}, "matrix"}: the placement it makes
-/// (Placement) and its sixteen elements row by row, all rounded to six decimals. Every report
+/// (Placement), rounded to six decimals, and its sixteen elements row by row, rounded to twelve.
+/// A file of another format than the project's own adds "import", what its reader reports of
+/// it, after "database", and "source" to each object's entry in the tree. Every report
 /// costs time linear in what it holds; those that walk the model tell `progress` of it, as the
 /// stage "reporting", one unit an object.
 namespace kawm::demo::module_report {

@@ -66,6 +66,13 @@ std::string number(double value) {
     return text;
 }
 
+// The shortest text that reads back as `value`.
+std::string exact(double value) {
+    std::array<char, 64> buffer{};
+    auto const [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return error == std::errc() ? std::string(buffer.data(), end) : "?";
+}
+
 std::string triple(Json const& v) {
     return "(" + number(v.at(0).get<double>()) + ", " + number(v.at(1).get<double>()) + ", " +
            number(v.at(2).get<double>()) + ")";
@@ -163,6 +170,40 @@ std::string nameOf(Json const& entry) {
 std::string header(Json const& report, std::string const& what) {
     return report.at("program").get<std::string>() + ' ' + report.at("version").get<std::string>() +
            ": " + what + " model \"" + report.at("database").get<std::string>() + "\"\n";
+}
+
+// What the reader of an imported file reports of it, as rows of `table`; nothing for a file of
+// the project's own format.
+void importRows(Json const& report, Table& table) {
+    if (!report.contains("import")) {
+        return;
+    }
+    Json const& import = report.at("import");
+    Json const& unit = import.at("lengthUnit");
+    table.add({"imported from", import.at("format").get<std::string>() + ", schema " +
+                                    import.at("schema").get<std::string>()});
+    table.add({"lengths", "in metres, converted from " + unit.at("name").get<std::string>() + " (" +
+                              exact(unit.at("metres").get<double>()) + " m)"});
+    for (Json const& note : import.at("notes")) {
+        std::string text = note.at("text").get<std::string>();
+        if (std::size_t const count = note.at("count").get<std::size_t>(); count > 0) {
+            text += " (" + std::to_string(count) + " objects)";
+        }
+        table.add({note.at("topic").get<std::string>(), text});
+    }
+}
+
+// Where an imported object comes from: "ifc #149 IFCWALL 2O2Fr$t4X7Zf8NOew3FLOH", "gltf node 3".
+std::string sourceText(Json const& source) {
+    std::string text = source.at("format").get<std::string>();
+    if (source.contains("node")) {
+        return text + " node " + std::to_string(source.at("node").get<std::size_t>());
+    }
+    text += ' ' + source.at("id").get<std::string>() + ' ' + source.at("type").get<std::string>();
+    if (source.contains("globalId")) {
+        text += ' ' + source.at("globalId").get<std::string>();
+    }
+    return text;
 }
 
 std::string section(int number, std::string const& title) {
@@ -385,6 +426,9 @@ std::string keyHandles(Json const& handles) {
 
 std::string full(Json const& report) {
     std::string text = header(report, "what the module answers for");
+    Table imported;
+    importRows(report, imported);
+    text += imported.render(3);
 
     text += section(1, "Start-up");
     text += startup(report.at("startup"));
@@ -414,6 +458,7 @@ std::string summary(Json const& report) {
     std::string text = header(report, "summary of") + '\n';
     auto const count = [](Json const& value) { return std::to_string(value.get<std::size_t>()); };
     Table table;
+    importRows(report, table);
     table.add({"objects", count(s.at("objects")) + " in " + count(s.at("domains")) +
                               " domains, instance managers " + count(s.at("instanceManagers"))});
     if (s.at("withoutWorldObject").get<std::size_t>() > 0) {
@@ -465,6 +510,9 @@ std::string object(Json const& report) {
     Table table;
     table.add({"name", obj.at("name").get<std::string>()});
     table.add({"domain", key(obj.at("domain"))});
+    if (obj.contains("source")) {
+        table.add({"source", sourceText(obj.at("source"))});
+    }
     table.add({"kind", obj.at("kind").get<std::string>() + " (kind code " +
                            std::to_string(obj.at("kindCode").get<int>()) + "): " + flags(obj)});
     Json const& p = obj.at("placement");

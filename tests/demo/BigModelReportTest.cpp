@@ -76,7 +76,8 @@ TEST_F(ObjectsOption, AnswersEachKeyAsObjectDoesAndMarksTheUnknownOneWithoutStop
     for (std::size_t i = 0, k = 0; i < answers.size(); ++i) {
         Json const answer = Json::parse(answers[i]);
         if (i + 2 == answers.size()) {
-            EXPECT_EQ(answer, Json({{"program", "kawm-demo"},
+            EXPECT_EQ(answer, Json({{"format", "kawm-report/1"},
+                                    {"program", "kawm-demo"},
                                     {"version", KAWM_DEMO_VERSION},
                                     {"database", "plant"},
                                     {"key", "site/zone-a"},
