@@ -1,5 +1,6 @@
 // kawm-demo: a host in small that runs the module on a model and prints what it answers.
 #include "EmbeddedModel.h"
+#include "IfcGenerator.h"
 #include "KaWmInit.h"
 #include "ModelFile.h"
 #include "ModelGenerator.h"
@@ -93,9 +94,10 @@ void addOptions(CLI::App& app, Options& o) {
         ->option_text("FILE");
     app.add_option("--format", o.format,
                    "The report as text, for a person, or as JSON; or the model drawn: svg, a "
-                   "plan and an elevation, or dot, its structure for Graphviz")
-        ->check(CLI::IsMember({"text", "json", "svg", "dot"}))
-        ->option_text("text|json|svg|dot");
+                   "plan and an elevation, or dot, its structure for Graphviz; with --generate, "
+                   "ifc writes an IFC file in place of a model file")
+        ->check(CLI::IsMember({"text", "json", "svg", "dot", "ifc"}))
+        ->option_text("text|json|svg|dot|ifc");
     auto* const summary = app.add_flag("--summary", o.summary,
                                        "Counts of the model and the load's figures, not the "
                                        "full report (the default past 1000 objects)");
@@ -282,9 +284,18 @@ int run(int argc, char** argv) {
         return app.exit(error) == 0 ? 0 : badInput;
     }
     if (app.count("--generate") > 0) {
-        ModelGenerator(o.generate, o.seed).write(std::cout);
+        if (o.format == "ifc") {
+            IfcGenerator(o.generate, o.seed).write(std::cout);
+        } else {
+            ModelGenerator(o.generate, o.seed).write(std::cout);
+        }
         std::cout.flush();
         return std::cout ? 0 : 1;
+    }
+    if (o.format == "ifc") {
+        std::cerr << "kawm-demo: --format ifc is a format of --generate only (see kawm-demo "
+                     "--help)\n";
+        return badInput;
     }
     // The keys are opened before the model is loaded, so that a wrong name costs no load.
     std::ifstream keysFile;
