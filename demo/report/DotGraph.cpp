@@ -51,8 +51,8 @@ std::string node(Object const& obj, bool highlighted, std::string const& indent)
     std::string label = Scene::leaf(obj.key) + '\n' + Scene::kindName(obj.kind);
     label += obj.subComponent ? ", sub-component" : "";
     label += obj.superComponent ? ", super-component" : "";
-    out += "label=" + quoted(label) + ", tooltip=" + quoted(picture_text::describe(obj)) + ", " +
-           shapeOf(obj.kind);
+    out += "label=" + quoted(label) + ", tooltip=\"" +
+           picture_text::dotTooltip(picture_text::describe(obj)) + "\", " + shapeOf(obj.kind);
     if (obj.subComponent) {
         out += ", peripheries=\"2\"";
     }
@@ -148,7 +148,9 @@ private:
 std::string dot_graph::draw(Scene const& scene) {
     Clusters const clusters(scene);
     std::string out =
-        "digraph " + quoted(scene.database) + " {\n" + "  graph [label=" +
+        // The graph's name is no label: Graphviz keeps its backslashes, so that it could not
+        // end in one. The label names the database.
+        std::string("digraph \"structure\" {\n") + "  graph [label=" +
         quoted(scene.database + ": attachments (solid, by type), scopes (dashed) and logical "
                                 "collections (dotted), as the module answers them") +
         ", labelloc=\"t\", rankdir=\"BT\", fontname=\"Helvetica\"];\n"

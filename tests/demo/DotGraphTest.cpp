@@ -27,7 +27,8 @@ TEST(DotGraphText, QuotesEveryIdentifier) {
     scene.objects[1].attachmentParent = 0;
     scene.objects[1].attachment = AttachmentType::hinged;
     std::string const dot = dot_graph::draw(scene);
-    EXPECT_THAT(dot, testing::StartsWith("digraph \"plant \\\"A\\\"\" {\n"));
+    EXPECT_THAT(dot, testing::StartsWith("digraph \"structure\" {\n  graph [label=\"plant "
+                                         "\\\"A\\\": attachments"));
     EXPECT_NE(dot.find("subgraph \"cluster_1\" {\n    label=\"d\\nDomain \\\\ \\\"one\\\"\";"),
               std::string::npos);
     EXPECT_NE(dot.find("\"plant/area-1/object-1\" -> \"plant/area-0/object-0\" [label=\"hinged\"]"),
