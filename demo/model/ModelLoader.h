@@ -31,9 +31,9 @@ std::variant<ModelDescription, ModelError> describeModel(std::string const& byte
 /// description builds; should a host library refuse it all the same, that is the error, with
 /// neither line nor pointer. A front end that describes without the host's lock and builds with
 /// it calls the two apart.
-std::variant<std::unique_ptr<Model>, ModelError>
-buildModel(ModelDescription description, std::string_view fileName,
-           LoadProgress const& progress = {});
+std::variant<std::unique_ptr<Model>, ModelError> buildModel(ModelDescription description,
+                                                            std::string_view fileName,
+                                                            LoadProgress const& progress = {});
 
 /// describeModel, then buildModel. `progress` is told of each stage as it goes (LoadProgress.h).
 std::variant<std::unique_ptr<Model>, ModelError>
