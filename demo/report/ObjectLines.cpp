@@ -1,27 +1,21 @@
 #include "ObjectLines.h"
 
+#include "KeyLines.h"
 #include "Model.h"
 #include "ModelError.h"
 
-#include <istream>
 #include <ostream>
 #include <string>
 
 namespace kawm::demo::object_lines {
 
-Count answer(std::istream& keys, Model& model, Json const& header, std::ostream& out,
+Count answer(KeyLines& keys, Model& model, Json const& header, std::ostream& out,
              ProgressSink& progress) {
     progress.begin("answering", ProgressSink::Unit::objects, 0);
     std::size_t unknown = 0;
     std::uint64_t done = 0;
     std::string line;
-    while (out && std::getline(keys, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.find_first_not_of(" \t") == std::string::npos) {
-            continue;
-        }
+    while (out && keys.next(line)) {
         Json answer = document(model, header, line);
         if (answer.is_null()) {
             ++unknown;
@@ -34,7 +28,7 @@ Count answer(std::istream& keys, Model& model, Json const& header, std::ostream&
         progress.advance(++done);
         // Before a read that may wait, so that a script which writes a key and waits for its
         // answer gets it.
-        if (keys.rdbuf()->in_avail() <= 0) {
+        if (!keys.buffered()) {
             out.flush();
         }
     }

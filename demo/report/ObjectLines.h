@@ -10,16 +10,16 @@
 
 namespace kawm::demo {
 
+class KeyLines;
 class Model;
 
 } // namespace kawm::demo
 
-/// Reads database keys, one a line, and writes for each one line of JSON (JSON Lines) in the
-/// same order: `header`'s members, then module_report::object's answer for the object, or, for a
-/// key that names no model object, "database", "key" (the line as read) and "error". Lines that
-/// hold only blanks are passed over; a carriage return ending a line is not part of the key.
-/// The answers are flushed whenever the keys have nothing more buffered, so that a script can
-/// ask one key at a time through a pipe.
+/// Reads database keys (KeyLines) and writes for each one line of JSON (JSON Lines) in the same
+/// order: `header`'s members, then module_report::object's answer for the object, or, for a key
+/// that names no model object, "database", "key" (the line as read) and "error". The answers
+/// are flushed whenever the keys have nothing more buffered, so that a script can ask one key at
+/// a time through a pipe.
 namespace kawm::demo::object_lines {
 
 using Json = module_report::Json;
@@ -30,8 +30,8 @@ struct Count {
 };
 
 /// Answers every key of `keys` on `out`, telling `progress` of each as the stage
-/// "answering". Stops early only when `out` fails.
-[[nodiscard]] Count answer(std::istream& keys, Model& model, Json const& header, std::ostream& out,
+/// "answering". Stops where `keys` stop, or early when `out` fails.
+[[nodiscard]] Count answer(KeyLines& keys, Model& model, Json const& header, std::ostream& out,
                            ProgressSink& progress);
 
 /// The document that answers for the object under `key`, or null when it names none: the
