@@ -1,8 +1,8 @@
 #include "Run.h"
 
 #include "CommandLine.h"
-#include "KaWmInit.h"
 #include "IfcGenerator.h"
+#include "KaWmInit.h"
 #include "ModelGenerator.h"
 #include "ModelInput.h"
 #include "ModelLoader.h"

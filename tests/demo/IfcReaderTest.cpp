@@ -1,7 +1,7 @@
 // The IFC reader's mapping, on fixtures written for it: where every object lies, what holds it,
 // what it is attached to, its keys and names, the notes, and one line for each fault.
-#include "IfcGenerator.h"
 #include "IfcReader.h"
+#include "IfcGenerator.h"
 #include "IfcTestFiles.h"
 #include "KaWmComponents.h"
 #include "KaWmObjAspect.h"
@@ -82,15 +82,15 @@ TEST(IfcReader, PlacesTheObjectsOfIfc2x3WhereTheirPlacementsCompose) {
     auto const model = load(text);
     ASSERT_TRUE(model);
     Vector const z{0, 0, 1};
-    expectPlaced(*model, "#10", {1, 2, 0}, {1, 0, 0}, z);   // site, in millimetres
-    expectPlaced(*model, "#20", {1, 2, 0}, {0, 1, 0}, z);   // building, a quarter turn
-    expectPlaced(*model, "#30", {1, 2, 3}, {0, 1, 0}, z);   // storey, 3 m up
-    expectPlaced(*model, "#40", {1, 7, 3}, {0, 1, 0}, z);   // wall
-    expectPlaced(*model, "#44", {1, 7, 3}, {0, 1, 0}, z);   // slab sharing the wall's placement
-    expectPlaced(*model, "#50", {1, 8, 3}, {-1, 0, 0}, z);  // door, 2D placement
-    expectPlaced(*model, "#60", {10, 0, 0}, {1, 0, 0}, z);  // column placed absolutely
-    expectPlaced(*model, "#73", {1, 4, 4}, {0, 1, 0}, z);   // desk in an unowned placement
-    expectPlaced(*model, "#80", {1, 2, 3}, {-half, half, 0}, z); // RefDirection projected
+    expectPlaced(*model, "#10", {1, 2, 0}, {1, 0, 0}, z);  // site, in millimetres
+    expectPlaced(*model, "#20", {1, 2, 0}, {0, 1, 0}, z);  // building, a quarter turn
+    expectPlaced(*model, "#30", {1, 2, 3}, {0, 1, 0}, z);  // storey, 3 m up
+    expectPlaced(*model, "#40", {1, 7, 3}, {0, 1, 0}, z);  // wall
+    expectPlaced(*model, "#44", {1, 7, 3}, {0, 1, 0}, z);  // slab sharing the wall's placement
+    expectPlaced(*model, "#50", {1, 8, 3}, {-1, 0, 0}, z); // door, 2D placement
+    expectPlaced(*model, "#60", {10, 0, 0}, {1, 0, 0}, z); // column placed absolutely
+    expectPlaced(*model, "#73", {1, 4, 4}, {0, 1, 0}, z);  // desk in an unowned placement
+    expectPlaced(*model, "#80", {1, 2, 3}, {-half, half, 0}, z);   // RefDirection projected
     expectPlaced(*model, "#84", {1, 2, 3}, {-1, 0, 0}, {0, 1, 0}); // Axis along x
     EXPECT_EQ(kawm_test::placementFault(*model, text), "");
 }
@@ -241,9 +241,9 @@ TEST(IfcReader, FollowsDeepChainsOfPlacementsAndSpatialStructures) {
     for (int i = 0; i < chain; ++i) {
         int const base = 100 + 10 * i;
         double const angle = std::numbers::pi / 180;
-        records += "#" + std::to_string(base) + "=IFCBUILDINGELEMENTPROXY('g" +
-                   std::to_string(i) + "',$,'Proxy',$,$,#" + std::to_string(base + 1) +
-                   ",$,$,$);\n#" + std::to_string(base + 1) + "=IFCLOCALPLACEMENT(" +
+        records += "#" + std::to_string(base) + "=IFCBUILDINGELEMENTPROXY('g" + std::to_string(i) +
+                   "',$,'Proxy',$,$,#" + std::to_string(base + 1) + ",$,$,$);\n#" +
+                   std::to_string(base + 1) + "=IFCLOCALPLACEMENT(" +
                    (i == 0 ? std::string("$") : "#" + std::to_string(base - 9)) + ",#" +
                    std::to_string(base + 2) + ");\n#" + std::to_string(base + 2) +
                    "=IFCAXIS2PLACEMENT3D(#" + std::to_string(base + 3) + ",#5,#" +
@@ -255,9 +255,9 @@ TEST(IfcReader, FollowsDeepChainsOfPlacementsAndSpatialStructures) {
     // Spaces in spaces, 20 deep.
     for (int i = 0; i < 20; ++i) {
         records += "#" + std::to_string(10000 + i) + "=IFCSPACE('s" + std::to_string(i) +
-                   "',$,'Space',$,$,$,$,$,.ELEMENT.,.INTERNAL.,$);\n#" +
-                   std::to_string(20000 + i) + "=IFCRELAGGREGATES('r" + std::to_string(i) +
-                   "',$,$,$,#" + (i == 0 ? std::string("1") : std::to_string(9999 + i)) + ",(#" +
+                   "',$,'Space',$,$,$,$,$,.ELEMENT.,.INTERNAL.,$);\n#" + std::to_string(20000 + i) +
+                   "=IFCRELAGGREGATES('r" + std::to_string(i) + "',$,$,$,#" +
+                   (i == 0 ? std::string("1") : std::to_string(9999 + i)) + ",(#" +
                    std::to_string(10000 + i) + "));\n";
     }
     std::string const text = file(records);
@@ -294,8 +294,9 @@ TEST(IfcReader, MakesUniqueLegalKeysAndPrintableNames) {
         "#22=IFCWALL($,$,$,$,$,#13,$,$,$);\n"
         "#23=IFCWALL('x',$,'Hall',$,$,#13,$,$,$);\n"
         "#24=IFCWALL('y',$,'W\\X2\\00E4\\X0\\nd/\\X\\09tab " +
-        std::string(300, 'z') + "',$,$,#13,$,$,$);\n"
-                                "#25=IFCWALL('z',$,' ',$,$,#13,$,$,$);\n";
+        std::string(300, 'z') +
+        "',$,$,#13,$,$,$);\n"
+        "#25=IFCWALL('z',$,' ',$,$,#13,$,$,$);\n";
     auto const model = load(file(records));
     ASSERT_TRUE(model);
     auto const& d = model->description();
@@ -347,21 +348,26 @@ TEST(IfcReader, RefusesABrokenFileWithOneLine) {
              Case{file(wall + "#11=IFCLOCALPLACEMENT(#13,#12);\n#12=IFCAXIS2PLACEMENT3D(#4,$,$);\n"
                               "#13=IFCLOCALPLACEMENT(#11,#12);\n"),
                   12, "a cycle of placements: #11 -> #13 -> #11"},
-             Case{file(wall + placed + "#12=IFCAXIS2PLACEMENT3D(#4,#13,$);\n"
-                                       "#13=IFCDIRECTION((0.,0.,0.));\n"),
+             Case{file(wall + placed +
+                       "#12=IFCAXIS2PLACEMENT3D(#4,#13,$);\n"
+                       "#13=IFCDIRECTION((0.,0.,0.));\n"),
                   13, "Axis has no length"},
-             Case{file(wall + placed + "#12=IFCAXIS2PLACEMENT3D(#4,#13,#14);\n"
-                                       "#13=IFCDIRECTION((0.,0.,1.));\n"
-                                       "#14=IFCDIRECTION((0.,0.,-2.));\n"),
+             Case{file(wall + placed +
+                       "#12=IFCAXIS2PLACEMENT3D(#4,#13,#14);\n"
+                       "#13=IFCDIRECTION((0.,0.,1.));\n"
+                       "#14=IFCDIRECTION((0.,0.,-2.));\n"),
                   13, "RefDirection is parallel to its Axis"},
-             Case{file(wall + placed + "#12=IFCAXIS2PLACEMENT3D(#13,$,$);\n"
-                                       "#13=IFCCARTESIANPOINT((1.E300,0.,0.));\n"),
+             Case{file(wall + placed +
+                       "#12=IFCAXIS2PLACEMENT3D(#13,$,$);\n"
+                       "#13=IFCCARTESIANPOINT((1.E300,0.,0.));\n"),
                   14, "beyond"},
-             Case{file(wall + placed + "#12=IFCAXIS2PLACEMENT3D(#13,$,$);\n"
-                                       "#13=IFCCARTESIANPOINT((1.E400,0.,0.));\n"),
+             Case{file(wall + placed +
+                       "#12=IFCAXIS2PLACEMENT3D(#13,$,$);\n"
+                       "#13=IFCCARTESIANPOINT((1.E400,0.,0.));\n"),
                   14, "out of range"},
-             Case{file(wall + placed + "#12=IFCAXIS2PLACEMENT3D(#13,$,$);\n"
-                                       "#13=IFCCARTESIANPOINT((NAN,0.,0.));\n"),
+             Case{file(wall + placed +
+                       "#12=IFCAXIS2PLACEMENT3D(#13,$,$);\n"
+                       "#13=IFCCARTESIANPOINT((NAN,0.,0.));\n"),
                   14, "expected '('"},
              Case{file(wall, "IFC2X2_FINAL"), 4, "the schema \"IFC2X2_FINAL\", which this reader"},
              Case{file(wall, "IFC4X1"), 4, "does not read"},

@@ -54,8 +54,9 @@ std::string modelFileOf(ModelDescription const& d) {
             entry["in"] = object.in;
         }
         if (object.attachment) {
-            entry["attach"] = {{"to", object.attachment->to},
-                               {"type", ModelDescription::attachmentTypeName(object.attachment->type)}};
+            entry["attach"] = {
+                {"to", object.attachment->to},
+                {"type", ModelDescription::attachmentTypeName(object.attachment->type)}};
         }
         if (!object.members.empty()) {
             entry["members"] = object.members;
