@@ -1,5 +1,7 @@
 // kawm-demo: a host in small that runs the module on a model and prints what it answers.
 #include "EmbeddedModel.h"
+#include "JsonReport.h"
+#include "JsonWriter.h"
 #include "KaWmInit.h"
 #include "ModelFile.h"
 #include "ModelGenerator.h"
@@ -129,9 +131,9 @@ void addOptions(CLI::App& app, Options& o) {
         ->needs("--generate");
 }
 
-// Prints `text` on standard output; 1 when it cannot be written.
-int print(std::string const& text) {
-    std::cout << text << std::flush;
+// 1, the error printed, when standard output could not take everything written to it.
+int written() {
+    std::cout.flush();
     if (!std::cout) {
         std::cerr << "kawm-demo: cannot write the report\n";
         return 1;
@@ -139,29 +141,24 @@ int print(std::string const& text) {
     return 0;
 }
 
-using Json = module_report::Json;
+constexpr json_report::Program program{"kawm-demo", KAWM_DEMO_VERSION};
 
-// The members that begin every report.
-Json header() {
-    return Json{
-        {"format", "kawm-report/1"}, {"program", "kawm-demo"}, {"version", KAWM_DEMO_VERSION}};
-}
-
-// The header's members, then `report`'s.
-Json withHeader(Json report) {
-    return module_report::joined(header(), std::move(report));
+// The progress line is blanked before the report is written where both would reach the same
+// terminal; elsewhere it shows the report's progress too.
+void beforeWriting(TerminalProgress& progress) {
+    if (TerminalProgress::sharesStandardOutput()) {
+        progress.finish();
+    }
 }
 
 // Answers each key of `keys` with a JSON line; 2 when some named no object.
 int answerKeys(std::istream& keys, std::string const& keysName, Model& model,
                TerminalProgress& progress, std::string const& fileName) {
-    if (TerminalProgress::sharesStandardOutput()) {
-        progress.finish();
-    }
+    beforeWriting(progress);
     auto const [answered, unknown] =
-        object_lines::answer(keys, model, header(), std::cout, progress.stages());
+        object_lines::answer(keys, model, program, std::cout, progress.stages());
     progress.finish();
-    if (int const status = print(""); status != 0) {
+    if (int const status = written(); status != 0) {
         return status;
     }
     if (keys.bad()) {
@@ -176,6 +173,25 @@ int answerKeys(std::istream& keys, std::string const& keysName, Model& model,
     return 0;
 }
 
+// The model objects that --object names, all found before anything is written; none, the
+// error printed, when some key names no object.
+std::optional<std::vector<KaObj const*>> objectsNamed(Options const& o, Model& model,
+                                                      std::string const& fileName,
+                                                      TerminalProgress& progress) {
+    std::vector<KaObj const*> objects;
+    for (std::string const& key : o.objectKeys) {
+        KaObj const* const obj = module_report::findObject(model, key);
+        if (obj == nullptr) {
+            progress.finish();
+            std::cerr << "kawm-demo: --object: no model object " << ModelError::quote(key) << " in "
+                      << printable(fileName) << '\n';
+            return std::nullopt;
+        }
+        objects.push_back(obj);
+    }
+    return objects;
+}
+
 // The picture that --format asks for, of `model` loaded from `fileName`, about the object that
 // --object names.
 int draw(Options const& o, Model& model, std::string const& fileName, TerminalProgress& progress) {
@@ -184,54 +200,75 @@ int draw(Options const& o, Model& model, std::string const& fileName, TerminalPr
         std::cerr << "kawm-demo: --object: a picture highlights one object\n";
         return badInput;
     }
-    KaObj const* focus = nullptr;
-    if (!o.objectKeys.empty()) {
-        focus = module_report::findObject(model, o.objectKeys.front());
-        if (focus == nullptr) {
-            std::cerr << "kawm-demo: --object: no model object "
-                      << ModelError::quote(o.objectKeys.front()) << " in " << printable(fileName)
-                      << '\n';
-            return badInput;
+    auto const focus = objectsNamed(o, model, fileName, progress);
+    if (!focus) {
+        return badInput;
+    }
+    picture::draw(std::cout, model, o.format, focus->empty() ? nullptr : focus->front());
+    return written();
+}
+
+// The reports of the objects that --object names.
+int reportObjects(Options const& o, Model& model, std::string const& fileName,
+                  TerminalProgress& progress) {
+    auto const objects = objectsNamed(o, model, fileName, progress);
+    if (!objects) {
+        return badInput;
+    }
+    beforeWriting(progress);
+    if (o.format == "json") {
+        JsonWriter json(std::cout, JsonWriter::Layout::indented);
+        for (KaObj const* const obj : *objects) {
+            json_report::object(json, program, model, *obj, nullptr);
+            json.endDocument();
+        }
+    } else {
+        for (std::size_t i = 0; i < objects->size(); ++i) {
+            std::cout << (i == 0 ? "" : "\n");
+            text_report::object(std::cout, program, model, *(*objects)[i], nullptr);
         }
     }
-    return print(picture::draw(model, o.format, focus));
+    progress.finish();
+    return written();
 }
 
 // The report that the options ask for, of `model` loaded from `bytes` bytes of `fileName`.
-int report(Options const& o, Json startup, Model& model, std::size_t bytes,
+int report(Options const& o, module_report::Startup const& startup, Model& model, std::size_t bytes,
            std::string const& fileName, TerminalProgress& progress) {
     if (picture::isFormat(o.format)) {
         return draw(o, model, fileName, progress);
     }
-    bool const json = o.format == "json";
-    std::string output;
     if (!o.objectKeys.empty()) {
-        for (std::string const& key : o.objectKeys) {
-            Json const document = object_lines::document(model, header(), key);
-            if (document.is_null()) {
-                progress.finish();
-                std::cerr << "kawm-demo: --object: no model object " << ModelError::quote(key)
-                          << " in " << printable(fileName) << '\n';
-                return badInput;
+        return reportObjects(o, model, fileName, progress);
+    }
+    bool const json = o.format == "json";
+    if (o.summary || (!o.full && model.objects().size() > fullReportObjects)) {
+        module_report::Summary const summary = module_report::summary(model, progress.stages());
+        json_report::Load const load{bytes, model.objects().size(), progress.times()};
+        progress.finish();
+        if (json) {
+            JsonWriter out(std::cout, JsonWriter::Layout::indented);
+            json_report::summary(out, program, model, summary, &load);
+            out.endDocument();
+        } else {
+            text_report::summary(std::cout, program, model, summary, &load);
+            if (!o.summary) {
+                std::cout << "\n   A model of more than " << fullReportObjects
+                          << " objects is summed up; --full gives the full report.\n";
             }
-            output += json ? document.dump(2) + '\n'
-                           : (output.empty() ? "" : "\n") + text_report::object(document);
         }
-    } else if (o.summary || (!o.full && model.objects().size() > fullReportObjects)) {
-        Json summary = withHeader(module_report::summary(model, progress.stages()));
-        summary["load"] = module_report::load(bytes, model.objects().size(), progress.times());
-        output = json ? summary.dump(2) + '\n' : text_report::summary(summary);
-        if (!json && !o.summary) {
-            output += "\n   A model of more than " + std::to_string(fullReportObjects) +
-                      " objects is summed up; --full gives the full report.\n";
-        }
+        return written();
+    }
+    beforeWriting(progress);
+    if (json) {
+        JsonWriter out(std::cout, JsonWriter::Layout::indented);
+        json_report::full(out, program, startup, model, progress.stages());
+        out.endDocument();
     } else {
-        Json const full =
-            withHeader(module_report::full(std::move(startup), model, progress.stages()));
-        output = json ? full.dump(2) + '\n' : text_report::full(full);
+        text_report::full(std::cout, program, startup, model, progress.stages());
     }
     progress.finish();
-    return print(output);
+    return written();
 }
 
 // Opens `path`, the file that --objects names, into `keys`, unless it names none or standard
@@ -294,7 +331,7 @@ int run(int argc, char** argv) {
     TerminalProgress progress(TerminalProgress::wanted(o.quiet, o.progress));
 
     kaWmInit();
-    Json startup = module_report::startup();
+    module_report::Startup const startup = module_report::startup();
 
     std::string fileText;
     std::string_view text = embeddedModelText();
@@ -321,7 +358,7 @@ int run(int argc, char** argv) {
         return answerKeys(o.keysFile == "-" ? std::cin : keysFile, o.keysFile, model, progress,
                           fileName);
     }
-    return report(o, std::move(startup), model, text.size(), fileName, progress);
+    return report(o, startup, model, text.size(), fileName, progress);
 }
 
 } // namespace
