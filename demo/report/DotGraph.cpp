@@ -82,7 +82,9 @@ public:
 
     void write() {
         std::string const database = model_.database().name.toUtf8();
-        out_ << "digraph " << quoted(database) << " {\n"
+        // The graph's name is no label: Graphviz keeps its backslashes, so that it could not
+        // end in one. The label names the database.
+        out_ << "digraph \"structure\" {\n"
              << "  graph [label="
              << quoted(database + ": attachments (solid, by type), scopes (dashed) and logical "
                                   "collections (dotted), as the module answers them")
@@ -127,8 +129,9 @@ private:
         std::string label = Scene::leaf(shown_.key) + '\n' + Scene::kindName(shown_.kind);
         label += shown_.subComponent ? ", sub-component" : "";
         label += shown_.superComponent ? ", super-component" : "";
-        out_ << "label=" << quoted(label) << ", tooltip=" << quoted(picture_text::describe(shown_))
-             << ", " << shapeOf(shown_.kind);
+        out_ << "label=" << quoted(label) << ", tooltip=\""
+             << picture_text::dotTooltip(picture_text::describe(shown_)) << "\", "
+             << shapeOf(shown_.kind);
         if (shown_.subComponent) {
             out_ << ", peripheries=\"2\"";
         }

@@ -1,5 +1,7 @@
 #include "JsonWriter.h"
 
+#include "Utf8.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -12,30 +14,6 @@ namespace {
 
 // The buffer is handed to the stream once it holds this many bytes.
 constexpr std::size_t spillSize = std::size_t{1} << 16U;
-
-// The length of the well-formed UTF-8 sequence that `text` begins with; 0 for none.
-std::size_t utf8Length(std::string_view text) noexcept {
-    auto const byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char const lead = byte(0);
-    std::size_t const length = lead < 0x80   ? 1
-                               : lead < 0xc2 ? 0
-                               : lead < 0xe0 ? 2
-                               : lead < 0xf0 ? 3
-                               : lead < 0xf5 ? 4
-                                             : 0;
-    if (length == 0 || length > text.size()) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xc0U) != 0x80U) {
-            return 0;
-        }
-    }
-    // No overlong forms, surrogates or code points beyond U+10FFFF.
-    bool const bad = (lead == 0xe0 && byte(1) < 0xa0) || (lead == 0xed && byte(1) >= 0xa0) ||
-                     (lead == 0xf0 && byte(1) < 0x90) || (lead == 0xf4 && byte(1) >= 0x90);
-    return bad ? 0 : length;
-}
 
 // True for a byte that a string writes as it is, on the fast path: printable ASCII but the
 // quote and the backslash.
@@ -200,7 +178,7 @@ void JsonWriter::quoted(std::string_view text) {
         char const c = text[i];
         auto const byte = static_cast<unsigned char>(c);
         if (byte >= 0x80) {
-            std::size_t const length = utf8Length(text.substr(i));
+            std::size_t const length = utf8::first(text.substr(i)).length;
             if (length == 0) {
                 buffer_ += "\xEF\xBF\xBD";
                 ++i;

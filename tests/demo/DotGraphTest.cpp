@@ -38,7 +38,8 @@ TEST(DotGraphText, QuotesEveryIdentifier) {
                      "attach": {"to": "object-0", "type": "hinged"}}]})");
     ASSERT_NE(model, nullptr);
     std::string const dot = graphOf(*model);
-    EXPECT_THAT(dot, testing::StartsWith("digraph \"plant \\\"A\\\"\" {\n"));
+    EXPECT_THAT(dot, testing::StartsWith("digraph \"structure\" {\n  graph [label=\"plant "
+                                         "\\\"A\\\": attachments"));
     EXPECT_THAT(dot, testing::HasSubstr(
                          "subgraph \"cluster_1\" {\n    label=\"d\\nDomain \\\\ \\\"one\\\"\";"));
     EXPECT_THAT(dot, testing::HasSubstr("\"d/object-1\" -> \"object-0\" [label=\"hinged\"]"));

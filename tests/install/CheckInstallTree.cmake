@@ -2,7 +2,8 @@
 # prefix: each package's flat in its own include folder), the libraries LIBRARIES (output
 # name@version) in LIBDIR with their SONAME links, the CMake package and the pkg-config file of
 # each of PACKAGES (Package@pkg-config name), and nothing else; no installed file names
-# SOURCE_DIR or BUILD_DIR, no library searches anywhere but its own folder, and every header
+# SOURCE_DIR or BUILD_DIR, no library searches anywhere but its own folder and the folders
+# EXTERNAL_LIBRARY_DIRS (those of a host installed elsewhere), and every header
 # includes installed headers only, or headers of the folders EXTERNAL_INCLUDE_DIRS (those of a
 # host installed elsewhere); the headers INTERNAL are not installed. The version file of the
 # first package accepts VERSION's major version and no other. Lists are comma-separated;
@@ -10,7 +11,8 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-foreach(list IN ITEMS HEADERS LIBRARIES PACKAGES INTERNAL EXTERNAL_INCLUDE_DIRS)
+foreach(list IN ITEMS HEADERS LIBRARIES PACKAGES INTERNAL EXTERNAL_INCLUDE_DIRS
+                      EXTERNAL_LIBRARY_DIRS)
     string(REPLACE "," ";" ${list} "${${list}}")
 endforeach()
 string(REGEX MATCH "^[0-9]+" major "${VERSION}")
@@ -62,7 +64,8 @@ foreach(file IN LISTS files)
 endforeach()
 
 # The libraries: the module and its host libraries only, each a real file with its SONAME link
-# and development link, the SONAME of the major version, no search path but $ORIGIN.
+# and development link, the SONAME of the major version, no search path but $ORIGIN and the
+# external host's folders.
 foreach(entry IN LISTS LIBRARIES)
     string(REPLACE "@" ";" entry "${entry}")
     list(GET entry 0 library)
@@ -95,9 +98,13 @@ foreach(entry IN LISTS LIBRARIES)
     endif()
     string(REGEX MATCHALL "Library r(un)?path: \\[[^]]*\\]" paths "${dynamic}")
     foreach(path IN LISTS paths)
-        if(NOT path MATCHES "\\[\\$ORIGIN\\]$")
-            message(SEND_ERROR "lib${library}.so.${version}: searches outside its folder: ${path}")
-        endif()
+        string(REGEX REPLACE "^[^[]*\\[(.*)\\]$" "\\1" path "${path}")
+        string(REPLACE ":" ";" path "${path}")
+        foreach(dir IN LISTS path)
+            if(NOT dir STREQUAL "$ORIGIN" AND NOT dir IN_LIST EXTERNAL_LIBRARY_DIRS)
+                message(SEND_ERROR "lib${library}.so.${version}: searches outside its folder: ${dir}")
+            endif()
+        endforeach()
     endforeach()
 endforeach()
 
