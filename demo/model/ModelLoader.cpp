@@ -5,6 +5,7 @@
 
 #include <new>
 #include <string>
+#include <utility>
 
 namespace kawm::demo {
 namespace {
@@ -59,6 +60,11 @@ describeModel(std::string_view bytes, std::string_view fileName, LoadProgress co
 std::variant<ModelDescription, ModelError>
 describeModel(std::string const& bytes, std::string_view fileName, LoadProgress const& progress) {
     return describe(std::string_view(bytes), false, fileName, progress);
+}
+
+std::variant<std::unique_ptr<Model>, ModelError>
+buildModel(ModelDescription description, std::string_view fileName, LoadProgress const& progress) {
+    return build(std::move(description), fileName, progress);
 }
 
 std::variant<std::unique_ptr<Model>, ModelError>

@@ -68,7 +68,7 @@ protected:
 
 TEST_F(ObjectsOption, AnswersEachKeyAsObjectDoesAndMarksTheUnknownOneWithoutStopping) {
     DemoProcess const batch = DemoProcess::run({"--objects", file_});
-    EXPECT_EQ(batch.status, 2);
+    EXPECT_EQ(batch.status, 4);
     EXPECT_EQ(batch.err, "kawm-demo: --objects: 1 of 18 keys name no model object in plant.json "
                          "(embedded)\n");
     std::vector<std::string> const answers = lines(batch.out);
@@ -99,6 +99,33 @@ TEST_F(ObjectsOption, ReadsTheKeysFromStandardInputAlike) {
     EXPECT_EQ(lines(fromInput.out).size(), keys_.size() + 1);
 }
 
+// A byte order mark before the first key is no part of it.
+TEST_F(ObjectsOption, DropsAByteOrderMark) {
+    DemoProcess const plain = DemoProcess::run({"--objects", "-"}, input_);
+    DemoProcess const marked = DemoProcess::run({"--objects", "-"}, "\xEF\xBB\xBF" + input_);
+    EXPECT_EQ(marked.status, plain.status);
+    EXPECT_EQ(marked.out, plain.out);
+    DemoProcess const first = DemoProcess::run({"--objects", "-"}, "\xEF\xBB\xBF" + keys_[0]);
+    EXPECT_EQ(first.status, 0) << first.err;
+}
+
+// A line longer than any key ends the batch at once, after the answers before it: memory stays
+// bounded whatever the keys' stream holds.
+TEST_F(ObjectsOption, StopsAtALineLongerThanAnyKey) {
+    std::string const longLine(100'000, 'k');
+    DemoProcess const batch = DemoProcess::run(
+        {"--objects", "-"}, keys_[0] + "\n" + keys_[1] + "\n" + longLine + "\n" + keys_[2] + "\n");
+    EXPECT_EQ(batch.status, 2);
+    EXPECT_EQ(lines(batch.out).size(), 2U);
+    EXPECT_EQ(batch.err, "kawm-demo: --objects: line 3 of (standard input) is longer than any "
+                         "key (1039 bytes)\n");
+    DemoProcess const zeros = DemoProcess::run({"--objects", "/dev/zero"});
+    EXPECT_EQ(zeros.status, 2);
+    EXPECT_EQ(zeros.out, "");
+    EXPECT_EQ(zeros.err, "kawm-demo: --objects: line 1 of /dev/zero is longer than any key "
+                         "(1039 bytes)\n");
+}
+
 TEST(ObjectOption, RepeatedGivesEachObjectsDocumentInTurn) {
     std::vector<std::string> const keys{"site/zone-b/hatch-1", "site/yard", "site/zone-b/hatch-1"};
     DemoProcess const json = DemoProcess::run(
@@ -114,7 +141,7 @@ TEST(ObjectOption, RepeatedGivesEachObjectsDocumentInTurn) {
 
     // One key that names no object, and nothing is printed but the error.
     DemoProcess const wrong = DemoProcess::run({"--object", keys[0], "--object", "site/nope"});
-    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.status, 4);
     EXPECT_EQ(wrong.out, "");
     EXPECT_EQ(wrong.err, "kawm-demo: --object: no model object \"site/nope\" in plant.json "
                          "(embedded)\n");

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"--object", "site/zone-a/pump-1", "--object", "site/yard", "--format", "json"},
                {},
                0},
-        Output{"plant-answers.jsonl", {"--objects", "-"}, keys, 2},
+        Output{"plant-answers.jsonl", {"--objects", "-"}, keys, 4},
         Output{"plant.dot", {"--format", "dot"}, {}, 0},
         Output{"plant-focus.dot", {"--format", "dot", "--object", "site/zone-a/pump-1"}, {}, 0}),
     [](auto const& test) {
