@@ -44,8 +44,8 @@ std::optional<std::vector<KaObj const*>> named(Options const& o, Loaded const& l
         KaObj const* const obj = module_report::findObject(loaded.model, key);
         if (obj == nullptr) {
             loaded.progress.finish();
-            std::cerr << "kawm-demo: --object: no model object " << ModelError::quote(key)
-                      << " in " << printable(loaded.name) << '\n';
+            std::cerr << "kawm-demo: --object: no model object " << ModelError::quote(key) << " in "
+                      << printable(loaded.name) << '\n';
             return std::nullopt;
         }
         objects.push_back(obj);
