@@ -12,8 +12,8 @@
 
 namespace kawm::demo::object_lines {
 
-Count answer(KeyLines& keys, Model& model, json_report::Program const& program,
-             std::ostream& out, ProgressSink& progress) {
+Count answer(KeyLines& keys, Model& model, json_report::Program const& program, std::ostream& out,
+             ProgressSink& progress) {
     progress.begin("answering", ProgressSink::Unit::objects, 0);
     JsonWriter writer(out, JsonWriter::Layout::line);
     std::optional<EntityIndex> entities;
