@@ -1,5 +1,7 @@
 #include "Report.h"
 
+#include "JsonReport.h"
+#include "JsonWriter.h"
 #include "KeyLines.h"
 #include "Model.h"
 #include "ModelError.h"
@@ -10,6 +12,8 @@
 #include "TextReport.h"
 
 #include <iostream>
+#include <optional>
+#include <vector>
 
 namespace kawm::demo::cli::report {
 namespace {
@@ -17,89 +21,112 @@ namespace {
 // The most objects a model may have for the full report to be the default, not the summary.
 constexpr std::size_t fullReportObjects = 1000;
 
+constexpr json_report::Program program{"kawm-demo", KAWM_DEMO_VERSION};
+
 // A name from the command line, fit to stand in a message.
 std::string printable(std::string const& name) {
     return ModelError::printable(name, ModelError::maxFileLength);
 }
 
-// The members that begin every report.
-Json header() {
-    return Json{
-        {"format", "kawm-report/1"}, {"program", "kawm-demo"}, {"version", KAWM_DEMO_VERSION}};
+// The progress line is blanked before the output is written where both would reach the same
+// terminal; elsewhere it shows the output's progress too.
+void beforeWriting(Loaded const& loaded) {
+    if (TerminalProgress::sharesStandardOutput()) {
+        loaded.progress.finish();
+    }
 }
 
-// The header's members, then `report`'s.
-Json withHeader(Json report) {
-    return module_report::joined(header(), std::move(report));
-}
-
-ExitStatus noObject(std::string const& key, Loaded const& loaded) {
-    loaded.progress.finish();
-    std::cerr << "kawm-demo: --object: no model object " << ModelError::quote(key) << " in "
-              << printable(loaded.name) << '\n';
-    return ExitStatus::unknownKey;
+// The model objects that --object names, all found before anything is written; none, the error
+// said, when a key names no object.
+std::optional<std::vector<KaObj const*>> named(Options const& o, Loaded const& loaded) {
+    std::vector<KaObj const*> objects;
+    for (std::string const& key : o.objectKeys) {
+        KaObj const* const obj = module_report::findObject(loaded.model, key);
+        if (obj == nullptr) {
+            loaded.progress.finish();
+            std::cerr << "kawm-demo: --object: no model object " << ModelError::quote(key) << " in "
+                      << printable(loaded.name) << '\n';
+            return std::nullopt;
+        }
+        objects.push_back(obj);
+    }
+    return objects;
 }
 
 // The picture that --format asks for, about the object that --object names.
 ExitStatus draw(Options const& o, Loaded const& loaded) {
     loaded.progress.finish();
-    KaObj const* focus = nullptr;
-    if (!o.objectKeys.empty()) {
-        focus = module_report::findObject(loaded.model, o.objectKeys.front());
-        if (focus == nullptr) {
-            return noObject(o.objectKeys.front(), loaded);
-        }
+    auto const focus = named(o, loaded);
+    if (!focus) {
+        return ExitStatus::unknownKey;
     }
-    return output::print(picture::draw(loaded.model, o.format, focus));
+    picture::draw(std::cout, loaded.model, o.format, focus->empty() ? nullptr : focus->front());
+    return output::flushed();
 }
 
 // The answers for the keys of --object, each in turn.
 ExitStatus objects(Options const& o, Loaded const& loaded) {
-    bool const json = o.format == "json";
-    std::string out;
-    for (std::string const& key : o.objectKeys) {
-        Json const document = object_lines::document(loaded.model, header(), key);
-        if (document.is_null()) {
-            return noObject(key, loaded);
+    auto const objects = named(o, loaded);
+    if (!objects) {
+        return ExitStatus::unknownKey;
+    }
+    beforeWriting(loaded);
+    if (o.format == "json") {
+        JsonWriter out(std::cout, JsonWriter::Layout::indented);
+        for (KaObj const* const obj : *objects) {
+            json_report::object(out, program, loaded.model, *obj, nullptr);
+            out.endDocument();
         }
-        out += json ? document.dump(2) + '\n'
-                    : (out.empty() ? "" : "\n") + text_report::object(document);
+    } else {
+        for (std::size_t i = 0; i < objects->size(); ++i) {
+            std::cout << (i == 0 ? "" : "\n");
+            text_report::object(std::cout, program, loaded.model, *(*objects)[i], nullptr);
+        }
     }
     loaded.progress.finish();
-    return output::print(out);
+    return output::flushed();
 }
 
 ExitStatus summary(Options const& o, Loaded const& loaded) {
-    bool const json = o.format == "json";
-    Json summary = withHeader(module_report::summary(loaded.model, loaded.progress.stages()));
-    summary["load"] =
-        module_report::load(loaded.bytes, loaded.model.objects().size(), loaded.progress.times());
-    std::string out = json ? summary.dump(2) + '\n' : text_report::summary(summary);
-    if (!json && !o.summary) {
-        out += "\n   A model of more than " + std::to_string(fullReportObjects) +
-               " objects is summed up; --full gives the full report.\n";
-    }
+    module_report::Summary const summary =
+        module_report::summary(loaded.model, loaded.progress.stages());
+    json_report::Load const load{loaded.bytes, loaded.model.objects().size(),
+                                 loaded.progress.times()};
     loaded.progress.finish();
-    return output::print(out);
+    if (o.format == "json") {
+        JsonWriter out(std::cout, JsonWriter::Layout::indented);
+        json_report::summary(out, program, loaded.model, summary, &load);
+        out.endDocument();
+        return output::flushed();
+    }
+    text_report::summary(std::cout, program, loaded.model, summary, &load);
+    if (!o.summary) {
+        std::cout << "\n   A model of more than " << fullReportObjects
+                  << " objects is summed up; --full gives the full report.\n";
+    }
+    return output::flushed();
 }
 
-ExitStatus full(Options const& o, Json startup, Loaded const& loaded) {
-    Json const full =
-        withHeader(module_report::full(std::move(startup), loaded.model, loaded.progress.stages()));
-    std::string const out = o.format == "json" ? full.dump(2) + '\n' : text_report::full(full);
+ExitStatus full(Options const& o, module_report::Startup const& startup, Loaded const& loaded) {
+    beforeWriting(loaded);
+    if (o.format == "json") {
+        JsonWriter out(std::cout, JsonWriter::Layout::indented);
+        json_report::full(out, program, startup, loaded.model, loaded.progress.stages());
+        out.endDocument();
+    } else {
+        text_report::full(std::cout, program, startup, loaded.model, loaded.progress.stages());
+    }
     loaded.progress.finish();
-    return output::print(out);
+    return output::flushed();
 }
 
 } // namespace
 
 ExitStatus keys(std::istream& keys, std::string const& keysName, Loaded const& loaded) {
-    if (TerminalProgress::sharesStandardOutput()) {
-        loaded.progress.finish();
-    }
+    beforeWriting(loaded);
     KeyLines lines(keys);
     auto const [answered, unknown] =
-        object_lines::answer(lines, loaded.model, header(), std::cout, loaded.progress.stages());
+        object_lines::answer(lines, loaded.model, program, std::cout, loaded.progress.stages());
     loaded.progress.finish();
     if (ExitStatus const status = output::flushed(); status != ExitStatus::success) {
         return status;
@@ -122,7 +149,7 @@ ExitStatus keys(std::istream& keys, std::string const& keysName, Loaded const& l
     return ExitStatus::success;
 }
 
-ExitStatus model(Options const& o, Json startup, Loaded const& loaded) {
+ExitStatus model(Options const& o, module_report::Startup const& startup, Loaded const& loaded) {
     if (picture::isFormat(o.format)) {
         return draw(o, loaded);
     }
@@ -132,7 +159,7 @@ ExitStatus model(Options const& o, Json startup, Loaded const& loaded) {
     if (o.summary || (!o.full && loaded.model.objects().size() > fullReportObjects)) {
         return summary(o, loaded);
     }
-    return full(o, std::move(startup), loaded);
+    return full(o, startup, loaded);
 }
 
 } // namespace kawm::demo::cli::report

@@ -16,12 +16,10 @@ class TerminalProgress;
 
 } // namespace kawm::demo
 
-/// Writes on standard output what the options ask of a model: the answers for the keys of
-/// --objects, a picture, the answers for --object, the summary or the full report. Each answers
-/// the status to end with, having said on standard error what went wrong.
+/// Writes on standard output what the options ask of a model, as it is asked: the answers for
+/// the keys of --objects, a picture, the answers for --object, the summary or the full report.
+/// Each answers the status to end with, having said on standard error what went wrong.
 namespace kawm::demo::cli::report {
-
-using Json = module_report::Json;
 
 /// The model, as the options name it, and what the report needs of its loading.
 struct Loaded {
@@ -36,6 +34,7 @@ struct Loaded {
                               Loaded const& loaded);
 
 /// The output for every option but --objects; `startup` is module_report::startup's answer.
-[[nodiscard]] ExitStatus model(Options const& options, Json startup, Loaded const& loaded);
+[[nodiscard]] ExitStatus model(Options const& options, module_report::Startup const& startup,
+                               Loaded const& loaded);
 
 } // namespace kawm::demo::cli::report

@@ -96,7 +96,7 @@ ExitStatus run(int argc, char const* const* argv) {
     TerminalProgress progress(TerminalProgress::wanted(o.quiet, o.progress));
 
     kaWmInit();
-    module_report::Json startup = module_report::startup();
+    module_report::Startup const startup = module_report::startup();
 
     auto read = ModelInput::read(o, progress.stages());
     if (auto const* const error = std::get_if<ModelError>(&read)) {
@@ -116,7 +116,7 @@ ExitStatus run(int argc, char const* const* argv) {
     if (o.keysFile) {
         return report::keys(*o.keysFile == "-" ? std::cin : keysFile, *o.keysFile, what);
     }
-    return report::model(o, std::move(startup), what);
+    return report::model(o, startup, what);
 }
 
 } // namespace kawm::demo::cli
