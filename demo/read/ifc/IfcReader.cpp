@@ -756,7 +756,7 @@ private:
         std::size_t done = 0;
         for (std::uint32_t dom = 0; dom < domains_.size(); ++dom) {
             for (std::uint32_t const i : byDomain[dom]) {
-                d.objects.push_back(objectOf(i, keys));
+                addObject(d, i, keys);
                 d.sources.push_back(sourceOf(i));
                 order_.push_back(i);
                 if (++done % loadProgressStep == 0) {
@@ -764,7 +764,7 @@ private:
                 }
             }
         }
-        linkObjects(d, keys);
+        linkObjects(d);
         ModelDescription::Import import;
         import.format = "ifc";
         import.schema = std::string(file_.schema());
@@ -815,21 +815,19 @@ private:
         return name.empty() ? displayName(decode(node.longName)) : name;
     }
 
-    ModelDescription::Object objectOf(std::uint32_t i, std::vector<std::string> const& keys) const {
+    void addObject(ModelDescription& d, std::uint32_t i,
+                   std::vector<std::string> const& keys) const {
         Node const& node = nodes_[i];
-        ModelDescription::Object object;
-        object.key = keys[i];
-        object.name = nameOf(node);
-        object.kind = node.role == IfcRole::group     ? VoObjFactory::logicalCollection
-                      : node.role == IfcRole::spatial ? VoObjFactory::scope
-                      : node.holdsParts               ? VoObjFactory::component
-                      : node.partOfWhole              ? VoObjFactory::componentPart
-                                                      : VoObjFactory::part;
+        VoObjFactory::Builtin const kind = node.role == IfcRole::group
+                                               ? VoObjFactory::logicalCollection
+                                           : node.role == IfcRole::spatial ? VoObjFactory::scope
+                                           : node.holdsParts               ? VoObjFactory::component
+                                           : node.partOfWhole ? VoObjFactory::componentPart
+                                                              : VoObjFactory::part;
         std::uint32_t const parent = primaryParent(node);
         Frame const relative =
             parent == none ? absolute_[i] : absolute_[parent].inverse() * absolute_[i];
-        object.location = relative.toPlacement();
-        return object;
+        d.addObject(keys[i], nameOf(node), kind, relative.toPlacement());
     }
 
     ModelDescription::Source sourceOf(std::uint32_t i) const {
@@ -841,8 +839,8 @@ private:
         return source;
     }
 
-    // The holding collections, attachments and members, by key and by index.
-    void linkObjects(ModelDescription& d, std::vector<std::string> const& keys) {
+    // The holding collections, attachments and members, by index.
+    void linkObjects(ModelDescription& d) {
         std::vector<std::uint32_t> indexOf(nodes_.size(), none);
         for (std::size_t k = 0; k < order_.size(); ++k) {
             indexOf[order_[k]] = static_cast<std::uint32_t>(k);
@@ -852,28 +850,28 @@ private:
             Node const& node = nodes_[order_[k]];
             ModelDescription::Object& object = d.objects[k];
             if (node.holder != none) {
-                object.in = keys[node.holder];
-                object.inIndex = indexOf[node.holder];
+                object.in = indexOf[node.holder];
             }
             if (node.attach != none) {
-                object.attachment =
-                    ModelDescription::Attachment{keys[node.attach], AttachmentType::fixed};
-                object.attachIndex = indexOf[node.attach];
+                object.attachedTo = indexOf[node.attach];
+                object.attachmentType = AttachmentType::fixed;
             }
         }
-        std::vector<std::vector<std::string>> members(nodes_.size());
+        std::vector<std::vector<std::uint32_t>> members(nodes_.size());
         for (auto const& [group, member] : members_) {
             if (!nodes_[member].emitted) {
                 ++missingMembers;
                 continue;
             }
             auto& list = members[group];
-            if (std::find(list.begin(), list.end(), keys[member]) == list.end()) {
-                list.push_back(keys[member]);
+            if (std::find(list.begin(), list.end(), indexOf[member]) == list.end()) {
+                list.push_back(indexOf[member]);
             }
         }
         for (std::size_t k = 0; k < order_.size(); ++k) {
-            d.objects[k].members = std::move(members[order_[k]]);
+            if (!members[order_[k]].empty()) {
+                d.setMembers(k, members[order_[k]]);
+            }
         }
         if (missingMembers > 0) {
             notes_.add("groups",
