@@ -59,7 +59,7 @@ std::shared_ptr<LoadedModel> LoadedModel::generate(std::uint64_t objects, std::u
     std::ostringstream text;
     demo::ModelGenerator(objects, seed).write(text);
     return build(demo::ModelText(text.view()), "<generated: " + std::to_string(objects) +
-                                            " objects, seed " + std::to_string(seed) + ">");
+                                                   " objects, seed " + std::to_string(seed) + ">");
 }
 
 } // namespace kawm::python
