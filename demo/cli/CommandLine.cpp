@@ -38,9 +38,10 @@ void addOptions(CLI::App& app, Options& o) {
         ->option_text("FILE");
     app.add_option("--format", o.format,
                    "The report as text, for a person, or as JSON; or the model drawn: svg, a "
-                   "plan and an elevation, or dot, its structure for Graphviz")
-        ->check(CLI::IsMember({"text", "json", "svg", "dot"}))
-        ->option_text("text|json|svg|dot");
+                   "plan and an elevation, or dot, its structure for Graphviz; with --generate, "
+                   "ifc: an IFC file in place of a model file")
+        ->check(CLI::IsMember({"text", "json", "svg", "dot", "ifc"}))
+        ->option_text("text|json|svg|dot|ifc");
     app.add_flag("--summary", o.summary,
                  "Counts of the model and the load's figures, not the full report (the default "
                  "past 1000 objects)");
@@ -103,7 +104,10 @@ constexpr std::array exclusions{
     Exclusion{"--domains", "--format dot"},
     // --generate writes a model and nothing else
     Exclusion{"--generate", "--model"},
-    Exclusion{"--generate", "--format"},
+    Exclusion{"--generate", "--format text"},
+    Exclusion{"--generate", "--format json"},
+    Exclusion{"--generate", "--format svg"},
+    Exclusion{"--generate", "--format dot"},
     Exclusion{"--generate", "--object"},
     Exclusion{"--generate", "--objects"},
     Exclusion{"--generate", "--summary"},
@@ -138,6 +142,9 @@ std::string contradiction(CLI::App const& app, Options const& o) {
     }
     if (app.count("--seed") > 0 && !o.generate) {
         return "--seed requires --generate";
+    }
+    if (o.format == "ifc" && !o.generate) {
+        return "--format ifc requires --generate";
     }
     if ((o.format == "svg" || o.format == "dot") && o.objectKeys.size() > 1) {
         return "--object: a picture highlights one object";

@@ -1,6 +1,7 @@
 #include "Run.h"
 
 #include "CommandLine.h"
+#include "IfcGenerator.h"
 #include "KaWmInit.h"
 #include "ModelGenerator.h"
 #include "ModelInput.h"
@@ -45,7 +46,11 @@ LoadProgress loadStages(ProgressSink& sink) {
 }
 
 ExitStatus generate(Options const& o) {
-    ModelGenerator(*o.generate, o.seed).write(std::cout);
+    if (o.format == "ifc") {
+        IfcGenerator(*o.generate, o.seed).write(std::cout);
+    } else {
+        ModelGenerator(*o.generate, o.seed).write(std::cout);
+    }
     return output::flushed("model");
 }
 

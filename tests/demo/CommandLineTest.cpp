@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"--max-model-size", "-1"}, "--max-model-size: \"-1\"" + notASize},
         RefusedCase{{"--max-model-size", "16EiB"}, "--max-model-size: \"16EiB\"" + notASize},
         RefusedCase{{"--max-model-size", "lots"}, "--max-model-size: \"lots\"" + notASize},
-        RefusedCase{{"--format", "xml"}, "--format: xml not in {text,json,svg,dot}"},
+        RefusedCase{{"--format", "xml"}, "--format: xml not in {text,json,svg,dot,ifc}"},
         RefusedCase{{"plant.json"}, "The following argument was not expected: plant.json"}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -184,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"--format", "svg", "--summary"}, "--summary excludes --format svg"},
         RefusedCase{{"--full", "--format", "dot"}, "--full excludes --format dot"},
         RefusedCase{{"--generate", "5", "--model", "m.json"}, "--generate excludes --model"},
-        RefusedCase{{"--format", "json", "--generate", "5"}, "--generate excludes --format"},
+        RefusedCase{{"--format", "json", "--generate", "5"}, "--generate excludes --format json"},
+        RefusedCase{{"--format", "ifc"}, "--format ifc requires --generate"},
         RefusedCase{{"--generate", "5", "--objects", "-"}, "--generate excludes --objects"},
         RefusedCase{{"--generate", "5", "--object", "a"}, "--generate excludes --object"},
         RefusedCase{{"--generate", "5", "--summary"}, "--generate excludes --summary"},
