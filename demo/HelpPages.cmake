@@ -6,8 +6,8 @@
 # The help is CLI11's: a description, "Usage: ...", "Options:" with one entry an option (its
 # names, a placeholder or a list of values a|b|c for its value, maybe "Excludes: ..." or
 # "Needs: ...", then its text, on the same line or the next, indented), and after the options
-# any further paragraphs, where a line "Heading:" begins a section and an indented line
-# "  WORD  text" an entry of it.
+# any further paragraphs, where a line "Heading:" begins a section, a line "  WORD  text" an
+# entry of it, a line indented further more of the entry's text.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND ${PROGRAM} --help
@@ -67,8 +67,13 @@ foreach(line IN LISTS lines)
         string(REGEX REPLACE ":$" "" heading "${line}")
     elseif(part STREQUAL "sections" AND line MATCHES "^[^ ].*:$")
         string(REGEX REPLACE ":$" "" heading "${line}")
-    elseif(part STREQUAL "sections" AND line MATCHES "^  +([^ ]+)  +(.*)$")
+    elseif(part STREQUAL "sections" AND line MATCHES "^  ([^ ]+)  +(.*)$")
         list(APPEND sections "${heading}\t${CMAKE_MATCH_1}\t${CMAKE_MATCH_2}")
+    elseif(part STREQUAL "sections" AND line MATCHES "^    +([^ ].*)$" AND sections)
+        # More of the entry before.
+        set(more "${CMAKE_MATCH_1}")
+        list(POP_BACK sections last)
+        list(APPEND sections "${last} ${more}")
     elseif(part STREQUAL "sections" AND line MATCHES "[^ ]")
         string(STRIP "${line}" line)
         list(APPEND sections "${heading}\t\t${line}")

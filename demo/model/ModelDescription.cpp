@@ -19,8 +19,8 @@ using Element = simdjson::dom::element;
 using Type = simdjson::dom::element_type;
 
 constexpr std::string_view formatTag = "kawm-model/1";
-constexpr std::size_t maxSegments = 16;
-constexpr std::size_t maxSegmentLength = 64;
+constexpr std::size_t maxSegments = ModelDescription::maxKeySegments;
+constexpr std::size_t maxSegmentLength = ModelDescription::maxSegmentLength;
 constexpr double maxCoordinate = 1e9;
 constexpr double maxAngle = 360;
 

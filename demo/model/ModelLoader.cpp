@@ -1,5 +1,6 @@
 #include "ModelLoader.h"
 
+#include "IfcReader.h"
 #include "JsonDocument.h"
 #include "ModelFormat.h"
 
@@ -15,6 +16,9 @@ std::variant<ModelDescription, ModelError> describe(std::string_view bytes, bool
                                                     LoadProgress const& progress) {
     try {
         ModelFormat const format = recogniseFormat(bytes, fileName);
+        if (format == ModelFormat::ifc) {
+            return ifc::readIfc(bytes, fileName, progress);
+        }
         if (format != ModelFormat::kawm) {
             return ModelError(std::string(fileName), 0, 0, {},
                               std::string("a file of format ") + formatName(format) +
