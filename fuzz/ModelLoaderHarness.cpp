@@ -91,14 +91,15 @@ LoadReport loadAndReport(std::span<std::uint8_t const> bytes, std::string_view f
         // The summary first: the full report's re-creation changes the model.
         text_report::Program const program{"kawm-demo", "fuzz"};
         std::ostringstream summary;
-        text_report::summary(summary, program, *model, module_report::summary(*model), nullptr);
+        text_report::summary(summary, program, *model, module_report::summary(*model, true),
+                             nullptr);
         if (summary.view().empty()) {
             report.finding = "an empty summary";
         }
         std::ostringstream json;
         kawm::demo::JsonWriter writer(json, kawm::demo::JsonWriter::Layout::line);
-        kawm::demo::json_report::summary(writer, program, *model, module_report::summary(*model),
-                                         nullptr);
+        kawm::demo::json_report::summary(writer, program, *model,
+                                         module_report::summary(*model, false), nullptr);
         writer.endDocument();
         writer.flush();
         if (json.view().empty()) {
