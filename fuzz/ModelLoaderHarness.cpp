@@ -21,8 +21,6 @@ using kawm::demo::ModelError;
 namespace module_report = kawm::demo::module_report;
 namespace text_report = kawm::demo::text_report;
 
-constexpr std::string_view fileName = "input.json";
-
 } // namespace
 
 std::string errorShapeFault(ModelError const& error, std::string_view file, std::string_view text) {
@@ -67,7 +65,7 @@ std::string errorShapeFault(ModelError const& error, std::string_view file, std:
     return line == expected ? std::string() : "not FILE:LINE: at POINTER: MESSAGE";
 }
 
-LoadReport loadAndReport(std::span<std::uint8_t const> bytes) {
+LoadReport loadAndReport(std::span<std::uint8_t const> bytes, std::string_view fileName) {
     static module_report::Startup const startup = [] {
         kaWmInit();
         return module_report::startup();
@@ -93,14 +91,15 @@ LoadReport loadAndReport(std::span<std::uint8_t const> bytes) {
         // The summary first: the full report's re-creation changes the model.
         text_report::Program const program{"kawm-demo", "fuzz"};
         std::ostringstream summary;
-        text_report::summary(summary, program, *model, module_report::summary(*model), nullptr);
+        text_report::summary(summary, program, *model, module_report::summary(*model, true),
+                             nullptr);
         if (summary.view().empty()) {
             report.finding = "an empty summary";
         }
         std::ostringstream json;
         kawm::demo::JsonWriter writer(json, kawm::demo::JsonWriter::Layout::line);
-        kawm::demo::json_report::summary(writer, program, *model, module_report::summary(*model),
-                                         nullptr);
+        kawm::demo::json_report::summary(writer, program, *model,
+                                         module_report::summary(*model, false), nullptr);
         writer.endDocument();
         writer.flush();
         if (json.view().empty()) {

@@ -45,6 +45,8 @@ void addOptions(CLI::App& app, Options& o) {
     app.add_flag("--summary", o.summary,
                  "Counts of the model and the load's figures, not the full report (the default "
                  "past 1000 objects)");
+    app.add_flag("--domains", o.domains,
+                 "The summary, with the objects of every domain (a summary lists none)");
     app.add_flag("--full", o.full, "The full report, whatever the model's size");
     app.add_option("--object", o.objectKeys,
                    "Report on the object with this database key only; repeatable; a picture "
@@ -84,6 +86,9 @@ struct Exclusion {
 
 constexpr std::array exclusions{
     Exclusion{"--summary", "--full"},
+    Exclusion{"--domains", "--full"},
+    Exclusion{"--domains", "--object"},
+    Exclusion{"--domains", "--objects"},
     Exclusion{"--summary", "--object"},
     Exclusion{"--summary", "--objects"},
     Exclusion{"--full", "--object"},
@@ -95,6 +100,8 @@ constexpr std::array exclusions{
     Exclusion{"--summary", "--format dot"},
     Exclusion{"--full", "--format svg"},
     Exclusion{"--full", "--format dot"},
+    Exclusion{"--domains", "--format svg"},
+    Exclusion{"--domains", "--format dot"},
     // --generate writes a model and nothing else
     Exclusion{"--generate", "--model"},
     Exclusion{"--generate", "--format text"},
@@ -104,6 +111,7 @@ constexpr std::array exclusions{
     Exclusion{"--generate", "--object"},
     Exclusion{"--generate", "--objects"},
     Exclusion{"--generate", "--summary"},
+    Exclusion{"--generate", "--domains"},
     Exclusion{"--generate", "--full"},
     Exclusion{"--generate", "--max-model-size"},
     Exclusion{"--generate", "--progress"},
@@ -173,6 +181,7 @@ std::variant<Options, ExitStatus> parseCommandLine(int argc, char const* const* 
         err << "kawm-demo: " << fault << " (see kawm-demo --help)\n";
         return ExitStatus::usage;
     }
+    o.summary = o.summary || o.domains;
     return o;
 }
 

@@ -21,7 +21,8 @@ struct Options {
     std::vector<std::string> objectKeys;
     /// The file of keys for --objects, "-" for standard input; none without --objects.
     std::optional<std::string> keysFile;
-    bool summary = false;
+    bool summary = false; ///< also when --domains asks for the summary
+    bool domains = false;
     bool full = false;
     bool quiet = false;
     bool progress = false;

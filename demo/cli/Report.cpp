@@ -64,7 +64,8 @@ ExitStatus draw(Options const& o, Loaded const& loaded) {
     return output::flushed();
 }
 
-// The answers for the keys of --object, each in turn.
+// The answers for the keys of --object, each in turn: in JSON one document, or for several one
+// a line.
 ExitStatus objects(Options const& o, Loaded const& loaded) {
     auto const objects = named(o, loaded);
     if (!objects) {
@@ -72,7 +73,9 @@ ExitStatus objects(Options const& o, Loaded const& loaded) {
     }
     beforeWriting(loaded);
     if (o.format == "json") {
-        JsonWriter out(std::cout, JsonWriter::Layout::indented);
+        // several documents are JSON Lines, one a line
+        JsonWriter out(std::cout, objects->size() > 1 ? JsonWriter::Layout::line
+                                                      : JsonWriter::Layout::indented);
         for (KaObj const* const obj : *objects) {
             json_report::object(out, program, loaded.model, *obj, nullptr);
             out.endDocument();
@@ -89,7 +92,7 @@ ExitStatus objects(Options const& o, Loaded const& loaded) {
 
 ExitStatus summary(Options const& o, Loaded const& loaded) {
     module_report::Summary const summary =
-        module_report::summary(loaded.model, loaded.progress.stages());
+        module_report::summary(loaded.model, o.domains, loaded.progress.stages());
     json_report::Load const load{loaded.bytes, loaded.model.objects().size(),
                                  loaded.progress.times()};
     loaded.progress.finish();
@@ -139,7 +142,7 @@ ExitStatus keys(std::istream& keys, std::string const& keysName, Loaded const& l
     }
     if (keys.bad()) {
         std::cerr << "kawm-demo: --objects: cannot read " << name << '\n';
-        return ExitStatus::failure;
+        return ExitStatus::usage;
     }
     if (unknown > 0) {
         std::cerr << "kawm-demo: --objects: " << unknown << " of " << answered

@@ -17,7 +17,8 @@ class TerminalProgress;
 } // namespace kawm::demo
 
 /// Writes on standard output what the options ask of a model, as it is asked: the answers for
-/// the keys of --objects, a picture, the answers for --object, the summary or the full report.
+/// the keys of --objects, a picture, the answers for --object (JSON Lines for several), the
+/// summary (the objects of each domain only with --domains) or the full report.
 /// Each answers the status to end with, having said on standard error what went wrong.
 namespace kawm::demo::cli::report {
 

@@ -426,14 +426,16 @@ void summary(JsonWriter& out, Program const& program, Model const& model,
         out.key(kind).number(count);
     }
     out.endObject();
-    out.key("byDomain").beginArray();
-    for (std::size_t i = 0; i < model.domains().size(); ++i) {
-        out.beginObject();
-        out.key("domain").string(model.domains()[i].key);
-        out.key("objects").number(s.byDomain.at(i));
-        out.endObject();
+    if (s.byDomain) {
+        out.key("byDomain").beginArray();
+        for (std::size_t i = 0; i < model.domains().size(); ++i) {
+            out.beginObject();
+            out.key("domain").string(model.domains()[i].key);
+            out.key("objects").number(s.byDomain->at(i));
+            out.endObject();
+        }
+        out.endArray();
     }
-    out.endArray();
     out.key("roots").number(s.roots);
     out.key("logicalRoots").number(s.logicalRoots);
     out.key("scopes").number(s.scopes);

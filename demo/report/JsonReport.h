@@ -54,7 +54,8 @@ struct Load {
     std::vector<StageLog::Stage> stages;
 };
 
-/// The summary of `model`, as `summary` counts it, with `load` when it is not null.
+/// The summary of `model`, as `summary` counts it ("byDomain" where it counted the objects of
+/// each domain), with `load` when it is not null.
 void summary(JsonWriter& out, Program const& program, Model const& model,
              module_report::Summary const& summary, Load const* load);
 

@@ -139,12 +139,16 @@ void attachmentTrees(Model const& model, Summary& summary) {
 }
 
 // The counts of the summary that are read object by object.
-void objectCounts(Model const& model, Summary& summary, ProgressSink& progress) {
-    std::unordered_map<DbNode const*, std::size_t> byDomain(model.domains().size());
+void objectCounts(Model const& model, bool countByDomain, Summary& summary,
+                  ProgressSink& progress) {
+    std::unordered_map<DbNode const*, std::size_t> byDomain(countByDomain ? model.domains().size()
+                                                                          : 0);
     std::uint64_t done = 0;
     for (Model::Object const& object : model.objects()) {
         progress.advance(done++);
-        ++byDomain[object.obj->domain];
+        if (countByDomain) {
+            ++byDomain[object.obj->domain];
+        }
         KaWmObjAspect const& aspect = aspectOf(*object.obj);
         VoObj const* const vo = aspect.voObj();
         if (vo == nullptr) {
@@ -165,9 +169,13 @@ void objectCounts(Model const& model, Summary& summary, ProgressSink& progress) 
         summary.subComponents += sub ? 1 : 0;
         summary.superComponents += super ? 1 : 0;
     }
+    if (!countByDomain) {
+        return;
+    }
+    summary.byDomain.emplace();
     for (Model::Domain const& domain : model.domains()) {
         auto const found = byDomain.find(domain.domain);
-        summary.byDomain.push_back(found == byDomain.end() ? 0 : found->second);
+        summary.byDomain->push_back(found == byDomain.end() ? 0 : found->second);
     }
 }
 
@@ -346,14 +354,14 @@ std::vector<KeyHandle> keyHandles(Model& model) {
     return {keyHandle(*from, *to), keyHandle(*to, *from)};
 }
 
-Summary summary(Model& model, ProgressSink& progress) {
+Summary summary(Model& model, bool byDomain, ProgressSink& progress) {
     progress.begin("reporting", ProgressSink::Unit::objects, model.objects().size());
     Summary summary;
     summary.domains = model.domains().size();
     summary.instanceManagers = model.instanceManagers().size();
     summary.objects = model.objects().size();
     attachmentTrees(model, summary);
-    objectCounts(model, summary, progress);
+    objectCounts(model, byDomain, summary, progress);
     progress.end();
     return summary;
 }

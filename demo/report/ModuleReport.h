@@ -179,7 +179,8 @@ struct Summary {
     std::size_t objects = 0;
     std::size_t withoutWorldObject = 0;
     std::map<std::string, std::size_t> byKind;
-    std::vector<std::size_t> byDomain; ///< in the order of Model::domains
+    /// The objects of each domain, in the order of Model::domains; none unless asked for.
+    std::optional<std::vector<std::size_t>> byDomain;
     std::size_t roots = 0;
     std::size_t logicalRoots = 0;
     std::size_t scopes = 0;
@@ -195,8 +196,9 @@ struct Summary {
     KaObj const* deepest = nullptr;
 };
 /// Walks the model once, telling `progress` of it as the stage "reporting", one unit an
-/// object.
-[[nodiscard]] Summary summary(Model& model, ProgressSink& progress = ProgressSink::none());
+/// object; counts the objects of each domain too when `byDomain`.
+[[nodiscard]] Summary summary(Model& model, bool byDomain,
+                              ProgressSink& progress = ProgressSink::none());
 
 /// The model object under database key `key`, found as the world-object library finds one:
 /// the module's converter on the database gives its world object, whose external reference

@@ -634,11 +634,14 @@ void summary(std::ostream& out, Program const& program, Model const& model,
             table.row({"stages", stages});
         }
     });
+    if (!s.byDomain) {
+        return;
+    }
     out << "\n   Objects by domain\n";
     Table domains(out, 5);
     domains.print([&] {
         for (std::size_t i = 0; i < model.domains().size(); ++i) {
-            domains.row({keyOf(model.domains()[i].key), count(s.byDomain.at(i))});
+            domains.row({keyOf(model.domains()[i].key), count(s.byDomain->at(i))});
         }
     });
 }

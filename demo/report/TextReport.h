@@ -31,7 +31,8 @@ using json_report::Program;
 /// The whole report, as json_report::full asks it; `progress` is told of the walk.
 void full(std::ostream& out, Program const& program, module_report::Startup const& startup,
           Model& model, ProgressSink& progress = ProgressSink::none());
-/// The summary, with `load` when it is not null.
+/// The summary, with `load` when it is not null, and the objects of each domain where `summary`
+/// counted them.
 void summary(std::ostream& out, Program const& program, Model const& model,
              module_report::Summary const& summary, Load const* load);
 /// The report of one object, its transforms also as matrices, with the entities of `entities`

@@ -126,18 +126,21 @@ TEST_F(ObjectsOption, StopsAtALineLongerThanAnyKey) {
                          "(1039 bytes)\n");
 }
 
+// In JSON, several documents are JSON Lines: each line the document of one key, as --objects
+// writes it.
 TEST(ObjectOption, RepeatedGivesEachObjectsDocumentInTurn) {
     std::vector<std::string> const keys{"site/zone-b/hatch-1", "site/yard", "site/zone-b/hatch-1"};
     DemoProcess const json = DemoProcess::run(
         {"--format", "json", "--object", keys[0], "--object", keys[1], "--object", keys[2]});
     ASSERT_EQ(json.status, 0) << json.err;
-    std::istringstream documents(json.out);
-    for (std::string const& key : keys) {
-        Json document;
-        documents >> document;
-        EXPECT_EQ(document.at("object").at("key"), key);
+    std::vector<std::string> const documents = lines(json.out);
+    ASSERT_EQ(documents.size(), keys.size()) << json.out;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(Json::parse(documents[i]).at("object").at("key"), keys[i]);
     }
-    EXPECT_TRUE((documents >> std::ws).eof());
+    DemoProcess const answers =
+        DemoProcess::run({"--objects", "-"}, keys[0] + '\n' + keys[1] + '\n' + keys[2] + '\n');
+    EXPECT_EQ(json.out, answers.out);
 
     // One key that names no object, and nothing is printed but the error.
     DemoProcess const wrong = DemoProcess::run({"--object", keys[0], "--object", "site/nope"});
@@ -155,7 +158,7 @@ TEST(ObjectOption, RepeatedGivesEachObjectsDocumentInTurn) {
 
 TEST(Summary, CountsTheExamplePlant) {
     DemoProcess const demo =
-        DemoProcess::run({"--summary", "--format", "json", "--model", example});
+        DemoProcess::run({"--summary", "--domains", "--format", "json", "--model", example});
     ASSERT_EQ(demo.status, 0) << demo.err;
     EXPECT_EQ(demo.err, "");
     Json const report = Json::parse(demo.out);
@@ -196,7 +199,7 @@ TEST(Summary, MeasuresTheAttachmentTreesWhateverTheOrderOfTheFile) {
         summary.at("attachmentTrees"),
         Json({{"trees", 2}, {"attachedObjects", 5}, {"depth", 3}, {"deepest", "yard/shed/d"}}));
 
-    DemoProcess const text = DemoProcess::run({"--summary", "--model", chains});
+    DemoProcess const text = DemoProcess::run({"--summary", "--domains", "--model", chains});
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_THAT(text.out, testing::HasSubstr("attachment trees  2, holding 5 attached "
                                              "objects; the longest chain 3 attachments, down to "
@@ -287,6 +290,15 @@ TEST_F(GeneratedModel, IsSummedUpByDefault) {
                                              " bytes, 100000 objects\n"));
     EXPECT_THAT(demo.out, testing::HasSubstr("--full gives the full report"));
     EXPECT_EQ(demo.out.find("1. Start-up"), std::string::npos);
+    // its hundreds of domains are counted, not listed
+    EXPECT_EQ(demo.out.find("Objects by domain"), std::string::npos);
+    DemoProcess const domains = DemoProcess::run({"--model", path_, "--domains"});
+    ASSERT_EQ(domains.status, 0) << domains.err;
+    std::size_t const list = domains.out.find("\n   Objects by domain\n");
+    ASSERT_NE(list, std::string::npos);
+    std::smatch count;
+    ASSERT_TRUE(std::regex_search(demo.out, count, std::regex("100000 in ([0-9]+) domains")));
+    EXPECT_EQ(lines(domains.out.substr(list + 1)).size(), 1 + std::stoul(count[1]));
 }
 
 TEST_F(GeneratedModel, AnswersAThousandKeysInOneRun) {

@@ -106,8 +106,15 @@ TEST(CommandLine, TakesTheValuesOfItsOptions) {
     EXPECT_TRUE(all.options->progress);
     EXPECT_FALSE(all.options->generate);
 
+    Parsed const domains = parse({"--domains", "--format", "json"});
+    ASSERT_TRUE(domains.options) << domains.err;
+    EXPECT_TRUE(domains.options->summary);
+    EXPECT_TRUE(domains.options->domains);
+
     Parsed const none = parse({});
     ASSERT_TRUE(none.options);
+    EXPECT_FALSE(none.options->summary);
+    EXPECT_FALSE(none.options->domains);
     EXPECT_FALSE(none.options->modelFile);
     EXPECT_FALSE(none.options->keysFile);
     EXPECT_EQ(none.options->maxModelSize, 0xffff'ffffU);
@@ -165,6 +172,11 @@ INSTANTIATE_TEST_SUITE_P(
     Contradictions, Refused,
     testing::Values(
         RefusedCase{{"--summary", "--full"}, "--summary excludes --full"},
+        RefusedCase{{"--domains", "--full"}, "--domains excludes --full"},
+        RefusedCase{{"--domains", "--object", "a"}, "--domains excludes --object"},
+        RefusedCase{{"--objects", "-", "--domains"}, "--domains excludes --objects"},
+        RefusedCase{{"--domains", "--format", "svg"}, "--domains excludes --format svg"},
+        RefusedCase{{"--generate", "1", "--domains"}, "--generate excludes --domains"},
         RefusedCase{{"--objects", "-", "--summary"}, "--summary excludes --objects"},
         RefusedCase{{"--object", "a", "--full"}, "--full excludes --object"},
         RefusedCase{{"--object", "a", "--objects", "k"}, "--object excludes --objects"},

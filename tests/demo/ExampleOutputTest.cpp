@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         Output{"plant-report.txt", {}, {}, 0},
         Output{"plant-report.json", {"--format", "json"}, {}, 0},
         Output{"plant-object.txt", {"--object", "site/zone-a/pump-1"}, {}, 0},
-        Output{"plant-objects.json",
+        Output{"plant-objects.jsonl",
                {"--object", "site/zone-a/pump-1", "--object", "site/yard", "--format", "json"},
                {},
                0},
@@ -65,14 +65,18 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The summary holds the stages' times, which differ from run to run: they are left out.
-TEST(ExampleSummary, IsAsRecordedButForTheTimes) {
-    DemoProcess const text = DemoProcess::run({"--summary"});
+class ExampleSummary : public testing::TestWithParam<Output> {};
+
+TEST_P(ExampleSummary, IsAsRecordedButForTheTimes) {
+    std::vector<std::string> arguments = GetParam().arguments;
+    DemoProcess const text = DemoProcess::run(arguments);
     ASSERT_EQ(text.status, 0) << text.err;
     std::regex const times("\n   stages .*\n");
     EXPECT_EQ(std::regex_replace(text.out, times, "\n"),
-              std::regex_replace(recorded("plant-summary.txt"), times, "\n"));
+              std::regex_replace(recorded(std::string(GetParam().name) + ".txt"), times, "\n"));
 
-    DemoProcess const json = DemoProcess::run({"--summary", "--format", "json"});
+    arguments.insert(arguments.end(), {"--format", "json"});
+    DemoProcess const json = DemoProcess::run(arguments);
     ASSERT_EQ(json.status, 0) << json.err;
     auto const withoutTimes = [](std::string const& document) {
         nlohmann::ordered_json summary = nlohmann::ordered_json::parse(document);
@@ -81,7 +85,15 @@ TEST(ExampleSummary, IsAsRecordedButForTheTimes) {
         }
         return summary;
     };
-    EXPECT_EQ(withoutTimes(json.out), withoutTimes(recorded("plant-summary.json")));
+    EXPECT_EQ(withoutTimes(json.out),
+              withoutTimes(recorded(std::string(GetParam().name) + ".json")));
 }
+
+// --domains asks for the summary, with the objects of every domain.
+INSTANTIATE_TEST_SUITE_P(
+    Summaries, ExampleSummary,
+    testing::Values(Output{"plant-summary", {"--summary"}, {}, 0},
+                    Output{"plant-summary-domains", {"--domains"}, {}, 0},
+                    Output{"plant-summary-domains", {"--summary", "--domains"}, {}, 0}));
 
 } // namespace

@@ -118,13 +118,16 @@ TEST_P(ReportSchema, EveryDocumentHoldsToItsSchema) {
     documents.add("report-full.schema.json", "full.json", full);
     documents.add("report-summary.schema.json", "summary.json",
                   output({"--format", "json", "--summary"}));
+    documents.add("report-summary.schema.json", "domains.json",
+                  output({"--format", "json", "--domains"}));
     // the summary by default past 1000 objects, the full report below
     documents.add(GetParam().generated > 1000U ? "report-summary.schema.json"
                                                : "report-full.schema.json",
                   "default.json", output({"--format", "json"}));
 
     std::vector<std::string> keys;
-    for (Json const& entry : Json::parse(full).at("placements").at("objects")) {
+    Json const report = Json::parse(full);
+    for (Json const& entry : report.at("placements").at("objects")) {
         keys.push_back(entry.at("key").get<std::string>());
     }
     std::string input;
@@ -133,9 +136,14 @@ TEST_P(ReportSchema, EveryDocumentHoldsToItsSchema) {
     }
     documents.add("report-objects-line.schema.json", "lines.jsonl",
                   output({"--objects", "-"}, input + "site/no-such-object\n", 4));
+    std::vector<std::string> several{"--format", "json"};
     for (std::size_t i = 0; i < keys.size(); i += std::max<std::size_t>(1, keys.size() / 3)) {
         documents.add("report-object.schema.json", "object-" + std::to_string(i) + ".json",
                       output({"--format", "json", "--object", keys[i]}));
+        several.insert(several.end(), {"--object", keys[i]});
+    }
+    if (several.size() > 4) {
+        documents.add("report-object.schema.json", "objects.jsonl", output(several));
     }
     DemoProcess const verdict = documents.validate();
     EXPECT_EQ(verdict.status, 0) << verdict.out << verdict.err;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <unordered_set>
 
 namespace kawm::demo::ifc {
 namespace {
@@ -754,6 +755,11 @@ private:
             d.domains.push_back(std::move(domain));
         }
         std::size_t done = 0;
+        std::size_t const emitted = static_cast<std::size_t>(
+            std::count_if(nodes_.begin(), nodes_.end(), [](Node const& n) { return n.emitted; }));
+        d.objects.reserve(emitted);
+        d.sources.reserve(emitted);
+        order_.reserve(emitted);
         for (std::uint32_t dom = 0; dom < domains_.size(); ++dom) {
             for (std::uint32_t const i : byDomain[dom]) {
                 addObject(d, i, keys);
@@ -858,14 +864,14 @@ private:
             }
         }
         std::vector<std::vector<std::uint32_t>> members(nodes_.size());
+        std::unordered_set<std::uint64_t> listed;
         for (auto const& [group, member] : members_) {
             if (!nodes_[member].emitted) {
                 ++missingMembers;
                 continue;
             }
-            auto& list = members[group];
-            if (std::find(list.begin(), list.end(), indexOf[member]) == list.end()) {
-                list.push_back(indexOf[member]);
+            if (listed.insert(std::uint64_t{group} << 32U | member).second) {
+                members[group].push_back(indexOf[member]);
             }
         }
         for (std::size_t k = 0; k < order_.size(); ++k) {
