@@ -126,7 +126,8 @@ TEST_P(ReportSchema, EveryDocumentHoldsToItsSchema) {
                   "default.json", output({"--format", "json"}));
 
     std::vector<std::string> keys;
-    for (Json const& entry : Json::parse(full).at("placements").at("objects")) {
+    Json const report = Json::parse(full);
+    for (Json const& entry : report.at("placements").at("objects")) {
         keys.push_back(entry.at("key").get<std::string>());
     }
     std::string input;
