@@ -1,5 +1,6 @@
 // kawm-demo: a host in small that runs the module on a model and prints what it answers.
 #include "EmbeddedModel.h"
+#include "HtmlPage.h"
 #include "KaWmInit.h"
 #include "ModelFile.h"
 #include "ModelGenerator.h"
@@ -93,9 +94,10 @@ void addOptions(CLI::App& app, Options& o) {
         ->option_text("FILE");
     app.add_option("--format", o.format,
                    "The report as text, for a person, or as JSON; or the model drawn: svg, a "
-                   "plan and an elevation, or dot, its structure for Graphviz")
-        ->check(CLI::IsMember({"text", "json", "svg", "dot"}))
-        ->option_text("text|json|svg|dot");
+                   "plan and an elevation, dot, its structure for Graphviz, or html, a page "
+                   "to explore it in a browser")
+        ->check(CLI::IsMember({"text", "json", "svg", "dot", "html"}))
+        ->option_text("text|json|svg|dot|html");
     auto* const summary = app.add_flag("--summary", o.summary,
                                        "Counts of the model and the load's figures, not the "
                                        "full report (the default past 1000 objects)");
@@ -194,13 +196,17 @@ int draw(Options const& o, Model& model, std::string const& fileName, TerminalPr
             return badInput;
         }
     }
+    if (o.format == "html") {
+        html_page::write(std::cout, model, header(), focus);
+        return print("");
+    }
     return print(picture::draw(model, o.format, focus));
 }
 
 // The report that the options ask for, of `model` loaded from `bytes` bytes of `fileName`.
 int report(Options const& o, Json startup, Model& model, std::size_t bytes,
            std::string const& fileName, TerminalProgress& progress) {
-    if (picture::isFormat(o.format)) {
+    if (picture::isFormat(o.format) || o.format == "html") {
         return draw(o, model, fileName, progress);
     }
     bool const json = o.format == "json";

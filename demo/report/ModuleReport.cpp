@@ -54,11 +54,6 @@ double roundedTo(double value) {
     return r == 0 ? 0.0 : r;
 }
 
-// Positions and rotations, for a person: six decimals.
-double rounded(double value) {
-    return roundedTo<6>(value);
-}
-
 Json vector(Placement::Vector const& v) {
     return Json::array({rounded(v[0]), rounded(v[1]), rounded(v[2])});
 }
@@ -136,16 +131,6 @@ Json importOf(Model const& model) {
                 {"notes", std::move(notes)}};
 }
 
-// The report's first members: the database's name, and for an imported file what its reader
-// reports of it.
-Json databaseOf(Model const& model) {
-    Json json{{"database", model.description().database}};
-    if (Json import = importOf(model); !import.is_null()) {
-        json["import"] = std::move(import);
-    }
-    return json;
-}
-
 // The entry of a model object in the tree: what its world object is, as the module tells it,
 // and for an imported file where the object comes from.
 Json treeEntry(Model const& model, KaObj& obj) {
@@ -167,8 +152,8 @@ Json treeEntry(Model const& model, KaObj& obj) {
                      {"isRoot", aspect.isRoot()},
                      {"isLogicalRoot", aspect.isLogicalRoot()}};
     }
-    if (ModelDescription::Source const* const source = model.sourceOf(key)) {
-        entry["source"] = sourceOf(*source, model.description().import->format);
+    if (Json from = source(model, key); !from.is_null()) {
+        entry["source"] = std::move(from);
     }
     return entry;
 }
@@ -522,7 +507,7 @@ Json full(Json startup, Model& model, ProgressSink& progress) {
     }
 
     Json report = objectFor(8);
-    report.update(databaseOf(model));
+    report.update(database(model));
     report["startup"] = std::move(startup);
     report["model"] = domainTree(model, model.database());
     report["placements"] = objectFor(2);
@@ -550,7 +535,7 @@ Json summary(Model& model, ProgressSink& progress) {
                                       {"depth", trees.depth},
                                       {"deepest", keyOf(trees.deepest)}};
     progress.end();
-    Json report = databaseOf(model);
+    Json report = database(model);
     report["summary"] = std::move(summary);
     return report;
 }
@@ -573,6 +558,23 @@ Json object(Model& model, KaObj& obj) {
     entry["placement"] = placementFields(obj);
     entry["structure"] = structureFields(obj);
     return Json{{"database", model.description().database}, {"object", std::move(entry)}};
+}
+
+Json database(Model const& model) {
+    Json json{{"database", model.description().database}};
+    if (Json import = importOf(model); !import.is_null()) {
+        json["import"] = std::move(import);
+    }
+    return json;
+}
+
+Json source(Model const& model, std::string_view key) {
+    ModelDescription::Source const* const found = model.sourceOf(key);
+    return found == nullptr ? Json() : sourceOf(*found, model.description().import->format);
+}
+
+double rounded(double value) {
+    return roundedTo<6>(value);
 }
 
 Json joined(Json first, Json second) {

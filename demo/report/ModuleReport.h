@@ -59,6 +59,18 @@ Json recreation(Model& model);
 /// structure.
 Json object(Model& model, KaObj& obj);
 
+/// The report's first members: "database", the database's name, and for an imported file
+/// "import", what its reader reports of it.
+Json database(Model const& model);
+
+/// Where the object under `key` comes from in an imported file, as its entry in the tree says:
+/// {"format", then what names it there}; null for a file of the project's own format.
+Json source(Model const& model, std::string_view key);
+
+/// A coordinate of a position, an axis or an angle as every report writes it: to six decimals,
+/// never negative zero, so that the same answers print the same everywhere.
+double rounded(double value);
+
 /// The members of object `first`, then those of object `second`, moved rather than copied
 /// (where both have a member, `second`'s value replaces `first`'s in place).
 Json joined(Json first, Json second);
