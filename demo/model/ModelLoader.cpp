@@ -1,10 +1,12 @@
 #include "ModelLoader.h"
 
+#include "IfcReader.h"
 #include "JsonDocument.h"
 #include "ModelFormat.h"
 
 #include <new>
 #include <string>
+#include <utility>
 
 namespace kawm::demo {
 namespace {
@@ -14,6 +16,9 @@ std::variant<ModelDescription, ModelError> describe(std::string_view bytes, bool
                                                     LoadProgress const& progress) {
     try {
         ModelFormat const format = recogniseFormat(bytes, fileName);
+        if (format == ModelFormat::ifc) {
+            return ifc::readIfc(bytes, fileName, progress);
+        }
         if (format != ModelFormat::kawm) {
             return ModelError(std::string(fileName), 0, 0, {},
                               std::string("a file of format ") + formatName(format) +
@@ -59,6 +64,11 @@ describeModel(std::string_view bytes, std::string_view fileName, LoadProgress co
 std::variant<ModelDescription, ModelError>
 describeModel(std::string const& bytes, std::string_view fileName, LoadProgress const& progress) {
     return describe(std::string_view(bytes), false, fileName, progress);
+}
+
+std::variant<std::unique_ptr<Model>, ModelError>
+buildModel(ModelDescription description, std::string_view fileName, LoadProgress const& progress) {
+    return build(std::move(description), fileName, progress);
 }
 
 std::variant<std::unique_ptr<Model>, ModelError>

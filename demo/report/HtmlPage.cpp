@@ -1,17 +1,15 @@
 #include "HtmlPage.h"
 
-#include "DbDomain.h"
 #include "DbInstanceMgr.h"
-#include "DbIterator.h"
+#include "EntityIndex.h"
+#include "JsonWriter.h"
 #include "KaObj.h"
-#include "KaWmComponents.h"
-#include "KaWmExternRef.h"
 #include "KaWmObjAspect.h"
 #include "KaWmScopeLookup.h"
 #include "KaWmTranslation.h"
 #include "Model.h"
+#include "ModuleReport.h"
 #include "PageTemplate.h"
-#include "Placement.h"
 #include "Scene.h"
 #include "ShownName.h"
 #include "VoLogicalCollection.h"
@@ -20,9 +18,9 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <ostream>
 #include <stdexcept>
+#include <streambuf>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -31,10 +29,7 @@
 namespace kawm::demo::html_page {
 namespace {
 
-constexpr std::array attachmentTypes{AttachmentType::fixed, AttachmentType::hinged,
-                                     AttachmentType::sliding, AttachmentType::resting};
-
-using Objects = RWClassicTValOrderedVector<KaObj*>;
+using module_report::Objects;
 
 KaWmObjAspect const& aspectOf(KaObj const& obj) {
     KaWmObjAspect const* const aspect = Model::aspectOf(obj);
@@ -44,74 +39,78 @@ KaWmObjAspect const& aspectOf(KaObj const& obj) {
     return *aspect;
 }
 
-// Writes JSON text into the page's data element: '<', '>' and '&' as \u escapes, which JSON
-// allows only inside strings, where they stand for the same characters.
-class DataWriter {
+// The text of the page's data element: what is written to it, with '<', '>' and '&' as \u
+// escapes. JSON has them only inside strings, where the escapes stand for the same characters.
+class ElementText : public std::streambuf {
 public:
-    explicit DataWriter(std::ostream& out)
+    explicit ElementText(std::ostream& out)
         : out_(out) {}
 
-    // JSON text, as it stands.
-    DataWriter& text(std::string_view text) {
-        for (std::size_t at = 0; at < text.size();) {
-            std::size_t const markup = text.find_first_of("<>&", at);
-            out_ << text.substr(at, markup - at);
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) {
+            return traits_type::not_eof(c);
+        }
+        char const one = traits_type::to_char_type(c);
+        return xsputn(&one, 1) == 1 ? c : traits_type::eof();
+    }
+
+    std::streamsize xsputn(char const* text, std::streamsize count) override {
+        std::string_view const all(text, static_cast<std::size_t>(count));
+        for (std::size_t at = 0; at < all.size();) {
+            std::size_t const markup = all.find_first_of("<>&", at);
+            out_.write(all.data() + at,
+                       static_cast<std::streamsize>(std::min(markup, all.size()) - at));
             if (markup == std::string_view::npos) {
                 break;
             }
-            out_ << (text[markup] == '<' ? "\\u003c" : text[markup] == '>' ? "\\u003e" : "\\u0026");
+            out_ << (all[markup] == '<' ? "\\u003c" : all[markup] == '>' ? "\\u003e" : "\\u0026");
             at = markup + 1;
         }
-        return *this;
-    }
-
-    DataWriter& value(Json const& value) {
-        return text(value.dump(-1, ' ', false, Json::error_handler_t::replace));
-    }
-
-    // A member's name and its colon, after a comma unless it is the first of its object.
-    DataWriter& member(std::string_view name, bool first = false) {
-        return text(first ? "\"" : ",\"").text(name).text("\":");
+        return out_ ? count : 0;
     }
 
 private:
     std::ostream& out_;
 };
 
-// The rows of the objects and the domains, by address.
+// The rows of the objects and the domains, by address: what a row writes to refer to another.
 class Rows {
 public:
     explicit Rows(Model const& model) {
         for (Model::Domain const& domain : model.domains()) {
-            domains_.emplace(domain.domain, static_cast<std::int64_t>(domains_.size()));
+            domains_.emplace(domain.domain, domains_.size());
         }
         for (Model::Object const& object : model.objects()) {
-            objects_.emplace(object.obj, static_cast<std::int64_t>(objects_.size()));
+            objects_.emplace(object.obj, objects_.size());
         }
     }
 
-    // The row of `obj`, null for none or for an object outside the model.
-    Json of(DbNode const* obj) const { return row(objects_, obj); }
-    Json ofDomain(DbNode const* domain) const { return row(domains_, domain); }
-
-    Json of(Objects const& objects) const {
-        Json rows = Json::array();
+    // The row of `obj`, or null for none and for an object outside the model.
+    void object(JsonWriter& out, DbNode const* obj) const { row(out, objects_, obj); }
+    void domain(JsonWriter& out, DbNode const* domain) const { row(out, domains_, domain); }
+    // The rows of those of `objects` in the model.
+    template <class List>
+    void objects(JsonWriter& out, List const& objects) const {
+        out.beginArray();
         for (KaObj const* const obj : objects) {
-            if (Json index = of(obj); !index.is_null()) {
-                rows.push_back(std::move(index));
+            if (auto const found = objects_.find(obj); found != objects_.end()) {
+                out.number(found->second);
             }
         }
-        return rows;
+        out.endArray();
     }
 
-    std::size_t objects() const { return objects_.size(); }
-
 private:
-    using Index = std::unordered_map<DbNode const*, std::int64_t>;
+    using Index = std::unordered_map<DbNode const*, std::size_t>;
 
-    static Json row(Index const& index, DbNode const* node) {
+    static void row(JsonWriter& out, Index const& index, DbNode const* node) {
         auto const found = index.find(node);
-        return found == index.end() ? Json() : Json(found->second);
+        if (found == index.end()) {
+            out.null();
+        } else {
+            out.number(found->second);
+        }
     }
 
     Index domains_;
@@ -121,45 +120,49 @@ private:
 // The world-object kinds that the rows refer to, in the order first met.
 class Kinds {
 public:
-    std::size_t of(KaWmObjAspect const& aspect) {
-        ApiObjType type;
-        aspect.getApiType(type);
-        auto const [entry, added] =
-            index_.try_emplace({type.code(), aspect.isScope()}, kinds_.size());
+    std::size_t of(module_report::Entry const& entry, KaWmObjAspect const& aspect) {
+        auto const [found, added] =
+            index_.try_emplace({entry.kindCode, entry.isScope}, kinds_.size());
         if (added) {
-            kinds_.push_back(Json{{"kind", std::string(type.name().view())},
-                                  {"kindCode", type.code()},
-                                  {"isScope", aspect.isScope()},
-                                  {"drawnAs", Scene::kindName(Scene::kindOf(aspect))}});
+            kinds_.push_back({entry.kind, entry.kindCode, entry.isScope,
+                              Scene::kindName(Scene::kindOf(aspect))});
         }
-        return entry->second;
+        return found->second;
     }
 
-    Json const& table() const { return kinds_; }
+    void write(JsonWriter& out) const {
+        out.beginArray();
+        for (Kind const& kind : kinds_) {
+            out.beginObject();
+            out.key("kind").string(kind.name);
+            out.key("kindCode").number(kind.code);
+            out.key("isScope").boolean(kind.isScope);
+            out.key("drawnAs").string(kind.drawnAs);
+            out.endObject();
+        }
+        out.endArray();
+    }
 
 private:
+    struct Kind {
+        std::string name;
+        int code;
+        bool isScope;
+        char const* drawnAs;
+    };
+
     std::map<std::pair<int, bool>, std::size_t> index_;
-    Json kinds_ = Json::array();
+    std::vector<Kind> kinds_;
 };
 
-// The flags of an object's row, bit i for flagNames[i].
+// The flags of an object's row: bit i for flagNames[i].
 constexpr std::array flagNames{"isScope",       "isComponent",    "isRoot",
                                "isLogicalRoot", "isSubComponent", "isSuperComponent"};
 
-unsigned flagsOf(KaWmObjAspect const& aspect, VoObj const& vo) {
-    ApiObjType type;
-    aspect.getApiType(type);
-    bool sub = false;
-    bool super = false;
-    kaWmComponentIsSubComponent(&vo, sub);
-    kaWmComponentIsSuperComponent(&vo, super);
-    std::array<bool, flagNames.size()> const flags{aspect.isScope(),
-                                                   type.code() ==
-                                                       static_cast<int>(VoObjKind::component),
-                                                   aspect.isRoot(),
-                                                   aspect.isLogicalRoot(),
-                                                   sub,
-                                                   super};
+unsigned flagsOf(module_report::Entry const& entry, module_report::Components const& roles) {
+    std::array<bool, flagNames.size()> const flags{entry.isScope,        entry.isComponent,
+                                                   entry.isRoot,         entry.isLogicalRoot,
+                                                   roles.isSubComponent, roles.isSuperComponent};
     unsigned bits = 0;
     for (std::size_t i = 0; i < flags.size(); ++i) {
         bits |= flags[i] ? 1U << i : 0U;
@@ -167,17 +170,26 @@ unsigned flagsOf(KaWmObjAspect const& aspect, VoObj const& vo) {
     return bits;
 }
 
+// A transform as the seven numbers of the placement it makes: position, rotation axis and angle.
 constexpr std::array placementNames{"x", "y", "z", "axisX", "axisY", "axisZ", "angle"};
 
-// A transform in standard form as the placement it makes: position, rotation axis and angle.
-Json placement(UXTran3D const& standard) {
-    Placement const p = Placement::fromStandardForm(standard);
-    Json numbers = Json::array();
-    for (double const value :
-         {p.position[0], p.position[1], p.position[2], p.axis[0], p.axis[1], p.axis[2], p.angle}) {
-        numbers.push_back(module_report::rounded(value));
+void placement(JsonWriter& out, module_report::Transform const& t) {
+    out.beginArray();
+    for (double const value : t.position) {
+        out.number(value);
     }
-    return numbers;
+    for (double const value : t.axis) {
+        out.number(value);
+    }
+    out.number(t.angle).endArray();
+}
+
+void names(JsonWriter& out, std::span<char const* const> names) {
+    out.beginArray();
+    for (char const* const name : names) {
+        out.string(name);
+    }
+    out.endArray();
 }
 
 // The type under which each object's attachment parent lists it among its children by type;
@@ -190,7 +202,7 @@ std::vector<AttachmentType> attachmentsOf(Model const& model) {
     std::vector<AttachmentType> types(model.objects().size(), AttachmentType::none);
     Objects children;
     for (Model::Object const& object : model.objects()) {
-        for (AttachmentType const type : attachmentTypes) {
+        for (AttachmentType const type : module_report::attachmentTypes) {
             aspectOf(*object.obj).getAttachedChildrenByType(children, type);
             for (KaObj const* const child : children) {
                 if (auto const found = rows.find(child); found != rows.end()) {
@@ -202,162 +214,193 @@ std::vector<AttachmentType> attachmentsOf(Model const& model) {
     return types;
 }
 
-std::vector<std::string_view> objectColumns(bool imported) {
-    std::vector<std::string_view> columns{"key",
-                                          "name",
-                                          "domain",
-                                          "kind",
-                                          "flags",
-                                          "frame",
-                                          "absolute",
-                                          "relative",
-                                          "attachmentParent",
-                                          "attachment",
-                                          "attachedChildren",
-                                          "scope",
-                                          "entities",
-                                          "logicalCollections"};
-    if (imported) {
-        columns.emplace_back("source");
+// What the rows of the objects' table hold, and the storage of one row's answers.
+class ObjectRows {
+public:
+    ObjectRows(Model const& model, Rows const& rows)
+        : model_(model)
+        , rows_(rows)
+        , entities_(model)
+        , attachments_(attachmentsOf(model)) {}
+
+    static std::vector<char const*> columns(bool imported) {
+        std::vector<char const*> columns{"key",
+                                         "name",
+                                         "domain",
+                                         "kind",
+                                         "flags",
+                                         "frame",
+                                         "absolute",
+                                         "relative",
+                                         "attachmentParent",
+                                         "attachment",
+                                         "attachedChildren",
+                                         "scope",
+                                         "entities",
+                                         "logicalCollections"};
+        if (imported) {
+            columns.push_back("source");
+        }
+        return columns;
     }
-    return columns;
-}
 
-// A name as a row gives it: null where it is the key's last segment, as the page shows then.
-Json nameOf(std::string name, ApiKey const& key) {
-    return name == key.leaf() ? Json() : Json(std::move(name));
-}
-
-// What the object's aspect answers of it, as one row of the objects' table.
-Json objectRow(Model const& model, KaObj& obj, AttachmentType attachment, Rows const& rows,
-               Kinds& kinds) {
-    KaWmObjAspect const& aspect = aspectOf(obj);
-    VoObj const* const vo = aspect.voObj();
-    std::string const key = obj.key.toString();
-    Json row = Json::array();
-    if (vo == nullptr || vo->externRef == nullptr) {
-        row = Json::array({key, nullptr, rows.ofDomain(obj.domain), nullptr, 0, nullptr, nullptr,
-                           nullptr, nullptr, nullptr, Json::array(), nullptr, nullptr,
-                           Json::array()});
-    } else {
-        UXTran3D absolute;
-        aspect.getAbsLocInStandardForm(absolute);
-        UXTran3D relative;
-        aspect.getRelLocInStandardForm(relative);
-        Objects objects;
-        aspect.getAttachedChildren(objects);
-        Json children = rows.of(objects);
-        Json entities = aspect.listEntities(objects) ? rows.of(objects) : Json();
-        Json collections = Json::array();
-        for (VoLogicalCollection const* const collection : vo->logicalParents) {
-            if (Json index = rows.of(voObjToConstKaObj(collection)); !index.is_null()) {
-                collections.push_back(std::move(index));
+    // What the aspect of the model's `row`th object answers of it.
+    void write(JsonWriter& out, std::size_t row) {
+        KaObj const& obj = *model_.objects()[row].obj;
+        module_report::entry(model_, obj, entry_);
+        out.beginArray().string(entry_.key);
+        // The name that the page shows for none, the key's last segment, is left out.
+        if (entry_.worldObject && entry_.name != obj.key.leaf()) {
+            out.string(entry_.name);
+        } else {
+            out.null();
+        }
+        rows_.domain(out, obj.domain);
+        if (entry_.worldObject) {
+            answers(out, obj, attachments_[row]);
+        } else {
+            out.null().number(0).null().null().null().null().null().beginArray().endArray();
+            out.null().null().beginArray().endArray();
+        }
+        if (model_.description().import) {
+            if (entry_.source != nullptr) {
+                json_report::source(out, model_, *entry_.source);
+            } else {
+                out.null();
             }
         }
-        char const* const type = ModelDescription::attachmentTypeName(attachment);
-        row = Json::array(
-            {vo->externRef->key().toString(),
-             nameOf(shownName(vo->externRef->displayName(), vo->externRef->key()), obj.key),
-             rows.ofDomain(obj.domain), kinds.of(aspect), flagsOf(aspect, *vo),
-             rows.of(voObjToConstKaObj(vo->locator.primaryParent())), placement(absolute),
-             placement(relative), rows.of(aspect.attachmentParent()),
-             attachment == AttachmentType::none ? Json() : Json(type), std::move(children),
-             rows.of(aspect.scope()), std::move(entities), std::move(collections)});
+        out.endArray();
     }
-    if (model.description().import) {
-        row.push_back(module_report::source(model, key));
+
+    Kinds const& kinds() const { return kinds_; }
+
+private:
+    void answers(JsonWriter& out, KaObj const& obj, AttachmentType attachment) {
+        KaWmObjAspect const& aspect = aspectOf(obj);
+        out.number(kinds_.of(entry_, aspect));
+        out.number(flagsOf(entry_, module_report::components(obj)));
+        module_report::placement(obj, placed_);
+        rows_.object(out, placed_.frame);
+        placement(out, placed_.absolute);
+        placement(out, placed_.relative);
+        rows_.object(out, aspect.attachmentParent());
+        if (attachment == AttachmentType::none) {
+            out.null();
+        } else {
+            out.string(ModelDescription::attachmentTypeName(attachment));
+        }
+        aspect.getAttachedChildren(children_);
+        rows_.objects(out, children_);
+        rows_.object(out, aspect.scope());
+        // What listEntities answers: a list for a scope whose model object lies in a domain.
+        if (aspect.isScope() && obj.domain != nullptr) {
+            rows_.objects(out, entities_.of(obj));
+        } else {
+            out.null();
+        }
+        out.beginArray();
+        for (VoLogicalCollection const* const collection : aspect.voObj()->logicalParents) {
+            if (KaObj const* const member = voObjToConstKaObj(collection)) {
+                rows_.object(out, member);
+            }
+        }
+        out.endArray();
     }
-    return row;
-}
 
-// A table's start: its columns, then the opening of its rows.
-void beginTable(DataWriter& data, std::string_view name, Json const& columns) {
-    data.member(name).text("{").member("columns", true).value(columns);
-}
+    Model const& model_;
+    Rows const& rows_;
+    EntityIndex const entities_;
+    std::vector<AttachmentType> const attachments_;
+    Kinds kinds_;
+    module_report::Entry entry_;
+    module_report::Placed placed_;
+    Objects children_;
+};
 
-// The next row of a table, on a line of its own.
-void row(DataWriter& data, bool first, Json const& row) {
-    data.text(first ? "\n" : ",\n").value(row);
-}
-
-void domainTable(DataWriter& data, Model& model, Rows const& rows) {
-    beginTable(data, "domains", Json::array({"key", "name", "parent", "scope"}));
-    data.member("rows").text("[");
-    bool first = true;
+void domainTable(JsonWriter& out, Model const& model, Rows const& rows) {
+    out.key("domains").beginObject();
+    out.key("columns");
+    names(out, std::array{"key", "name", "parent", "scope"});
+    out.key("rows").beginArray();
     for (Model::Domain const& domain : model.domains()) {
         DbDomain const& db = *domain.domain;
-        row(data, first,
-            Json::array({domain.key, shownName(db.name, db.key), rows.ofDomain(db.domain),
-                         rows.of(kaWmDomainScope(db))}));
-        first = false;
+        out.beginArray().string(domain.key).string(shownName(db.name, db.key));
+        rows.domain(out, db.domain);
+        rows.object(out, kaWmDomainScope(db));
+        out.endArray();
     }
-    data.text("]}");
+    out.endArray().endObject();
 }
 
-void instanceManagerTable(DataWriter& data, Model& model, Rows const& rows) {
-    beginTable(data, "instanceManagers",
-               Json::array({"key", "name", "domain", "scope", "parent", "instances"}));
-    data.member("rows").text("[");
-    bool first = true;
+void instanceManagerTable(JsonWriter& out, Model const& model, Rows const& rows) {
+    out.key("instanceManagers").beginObject();
+    out.key("columns");
+    names(out, std::array{"key", "name", "domain", "scope", "parent", "instances"});
+    out.key("rows").beginArray();
+    std::vector<KaObj const*> instances;
     for (Model::InstanceManager const& manager : model.instanceManagers()) {
         DbInstanceMgr& db = *manager.manager;
-        Json instances = Json::array();
-        std::unique_ptr<DbIterator> const members(db.createIterator(nullptr));
-        while (members->next()) {
-            if (Json index = rows.of(members->current()); !index.is_null()) {
-                instances.push_back(std::move(index));
-            }
-        }
-        row(data, first,
-            Json::array({manager.key, shownName(db.name, db.key), rows.ofDomain(db.domain),
-                         rows.of(kaWmInstanceMgrGetScope(db)),
-                         rows.of(kaWmInstanceMgrGetParent(db)), std::move(instances)}));
-        first = false;
+        out.beginArray().string(manager.key).string(shownName(db.name, db.key));
+        rows.domain(out, db.domain);
+        rows.object(out, kaWmInstanceMgrGetScope(db));
+        rows.object(out, kaWmInstanceMgrGetParent(db));
+        instances.clear();
+        module_report::forEachNode(db, [&instances](DbNode const& node) {
+            instances.push_back(dynamic_cast<KaObj const*>(&node));
+        });
+        rows.objects(out, instances);
+        out.endArray();
     }
-    data.text("]}");
+    out.endArray().endObject();
 }
 
-// The objects' table, a row at a time; then the kinds that the rows refer to.
-void objectTable(DataWriter& data, Model& model, Rows const& rows, ProgressSink& progress) {
-    std::vector<AttachmentType> const attachments = attachmentsOf(model);
-    Json columns = Json::array();
-    for (std::string_view const column : objectColumns(model.description().import.has_value())) {
-        columns.push_back(column);
+// The objects' table, a row at a time as the module answers; then the kinds the rows refer to.
+void objectTable(JsonWriter& out, Model const& model, Rows const& rows, ProgressSink& progress) {
+    ObjectRows objects(model, rows);
+    out.key("objects").beginObject();
+    out.key("columns");
+    names(out, ObjectRows::columns(model.description().import.has_value()));
+    out.key("flags");
+    names(out, flagNames);
+    out.key("placement");
+    names(out, placementNames);
+    out.key("rows").beginArray();
+    for (std::size_t row = 0; row < model.objects().size(); ++row) {
+        progress.advance(row);
+        objects.write(out, row);
     }
-    beginTable(data, "objects", columns);
-    data.member("flags").value(Json(flagNames));
-    data.member("placement").value(Json(placementNames));
-    data.member("rows").text("[");
-    Kinds kinds;
-    std::size_t done = 0;
-    for (Model::Object const& object : model.objects()) {
-        progress.advance(done);
-        row(data, done == 0, objectRow(model, *object.obj, attachments[done], rows, kinds));
-        ++done;
-    }
-    data.text("]}");
-    data.member("kinds").value(kinds.table());
+    out.endArray().endObject();
+    out.key("kinds");
+    objects.kinds().write(out);
 }
 
 } // namespace
 
-void write(std::ostream& out, Model& model, Json const& header, KaObj const* focus,
+void write(std::ostream& out, Model& model, json_report::Program const& program, KaObj const* focus,
            ProgressSink& progress) {
-    Json const recreation = module_report::recreation(model);
-    progress.begin("reporting", ProgressSink::Unit::objects, model.objects().size());
-    Rows const rows(model);
     writeHead(out);
-    DataWriter data(out);
-    Json document = module_report::joined(header, module_report::database(model));
-    document["focus"] = focus == nullptr ? Json() : Json(focus->key.toString());
-    document["recreation"] = recreation;
-    std::string const opening = document.dump(-1, ' ', false, Json::error_handler_t::replace);
-    // All but the closing brace: the tables follow as members of the same object.
-    data.text(std::string_view(opening).substr(0, opening.size() - 1));
-    domainTable(data, model, rows);
-    instanceManagerTable(data, model, rows);
-    objectTable(data, model, rows, progress);
-    data.text("}");
+    {
+        ElementText text(out);
+        std::ostream data(&text);
+        JsonWriter json(data, JsonWriter::Layout::line);
+        json.beginObject();
+        json_report::opening(json, program, model);
+        json.key("focus");
+        if (focus == nullptr) {
+            json.null();
+        } else {
+            json.string(focus->key.toString());
+        }
+        // First, so that everything after it is asked of the model as the pictures show it.
+        json_report::recreation(json, model);
+        progress.begin("reporting", ProgressSink::Unit::objects, model.objects().size());
+        Rows const rows(model);
+        domainTable(json, model, rows);
+        instanceManagerTable(json, model, rows);
+        objectTable(json, model, rows, progress);
+        json.endObject();
+        json.flush();
+    }
     writeTail(out);
     progress.end();
 }

@@ -65,9 +65,7 @@ int main(int argc, char** argv) {
     makeHostile(description);
     Model model(std::move(description));
     std::ofstream page(argv[2], std::ios::binary);
-    kawm::demo::html_page::Json const header{
-        {"format", "kawm-report/1"}, {"program", "kawm_hostile_page"}, {"version", "0"}};
-    kawm::demo::html_page::write(page, model, header, nullptr);
+    kawm::demo::html_page::write(page, model, {"kawm_hostile_page", "0"}, nullptr);
     page.close();
     return page ? 0 : 1;
 }

@@ -11,7 +11,7 @@
 // driver or the model is absent, the run prints "skipped: WHY" and ends with status 0.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, openSync, closeSync, readFileSync } from 'node:fs';
+import { closeSync, existsSync, mkdirSync, openSync, readFileSync, statSync } from 'node:fs';
 import { basename, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launch, Unavailable } from './chromium.mjs';
@@ -107,21 +107,24 @@ async function assertShowsPlacement(page, placement) {
 
 const selectedKey = (page) => page.evaluate(() => window.kawmPage.selected());
 
-// The key of a drawn object near `key` in the plan, at least `room` pixels from any other, where a
-// click can only mean it; null when there is none.
-const clickable = (page, room) => page.evaluate((room) => {
+// The drawn objects in the view: each one's key and, in the window's coordinates, where the plan
+// and the elevation draw it.
+const drawnObjects = (page) => page.evaluate(() => {
   const data = JSON.parse(document.getElementById('kawm-report').textContent);
   const keys = data.objects.columns.indexOf('key');
-  const points = [];
+  const drawn = [];
   for (const row of data.objects.rows) {
     const at = window.kawmPage.locate(row[keys]);
-    if (at && at.plan) points.push([row[keys], at.plan]);
+    for (const view of ['plan', 'elevation']) if (at && at[view]) drawn.push({ key: row[keys], ...at[view] });
   }
-  const selected = window.kawmPage.selected();
-  const alone = points.find(([key, p], k) => key !== selected &&
-    points.every(([, q], j) => j === k || Math.hypot(p.x - q.x, p.y - q.y) >= room));
-  return alone ? { key: alone[0], ...alone[1] } : null;
-}, room);
+  return drawn;
+});
+
+// A place where a click can only mean one object: the first drawn at least `room` pixels from
+// every other in its view; null where there is none.
+function apart(drawn, room) {
+  return drawn.find((p) => drawn.every((q) => q === p || Math.hypot(p.x - q.x, p.y - q.y) >= room)) ?? null;
+}
 
 // ---- The checks that every model's page passes --------------------------------------------------
 
@@ -149,11 +152,22 @@ async function everyPage(name, file, key) {
   await screenshot(page, `${name}-selected`);
 
   await check(`${name}: a click on a drawn object selects it`, async () => {
-    const target = await clickable(page, 20);
-    assert.ok(target, 'no object stands alone in the view');
-    await page.mouse.click(target.x, target.y);
-    assert.equal(await selectedKey(page), target.key);
-    assert.equal(await page.textContent('#selected-key'), target.key);
+    await page.focus('#canvas');
+    await page.keyboard.press('Escape');
+    assert.equal(await selectedKey(page), null);
+    const drawn = await drawnObjects(page);
+    assert.ok(drawn.length > 0, 'nothing drawn in the view');
+    // Where objects crowd, one a few pixels from the others is still the nearest to a click on
+    // it; where all lie on one point, a click there selects one of them.
+    let target = null;
+    for (const room of [20, 6, 2]) target ??= apart(drawn, room);
+    const place = target ?? drawn[0];
+    await page.mouse.click(place.x, place.y);
+    const chosen = await selectedKey(page);
+    const there = drawn.filter((p) => Math.hypot(p.x - place.x, p.y - place.y) < 1).map((p) => p.key);
+    if (target) assert.equal(chosen, target.key);
+    else assert.ok(there.includes(chosen), `${chosen} is none of ${there}`);
+    assert.equal(await page.textContent('#selected-key'), chosen);
   });
 
   await check(`${name}: wheel, drag and keys move the view, and its address shows the same view`, async () => {
@@ -270,12 +284,13 @@ async function generated() {
 }
 
 async function sample() {
-  if (!model || !existsSync(model)) throw new Unavailable(`no sample model ${model}`);
-  const data = JSON.parse(kawmDemo(['--model', model, '--format', 'json', '--summary']));
-  const first = JSON.parse(kawmDemo(['--model', model, '--format', 'json', '--full'])).placements.objects
-    .find((o) => o.absolute !== undefined);
-  assert.ok(data.summary.objects > 0 && first, 'the sample has objects');
-  const { close } = await everyPage(basename(model).replace(/\.[^.]*$/, ''), model, first.key);
+  if (!model || !existsSync(model) || !statSync(model).isFile()) throw new Unavailable(`no sample model at ${model}`);
+  const read = spawnSync(demo, ['--model', model, '--format', 'json', '--full', '--quiet'], { maxBuffer: 1 << 30 });
+  if (/which this build does not read/.test(read.stderr)) throw new Unavailable(String(read.stderr).trim());
+  assert.equal(read.status, 0, String(read.stderr));
+  const first = JSON.parse(read.stdout).placements.objects.find((o) => o.absolute !== undefined);
+  assert.ok(first, 'the sample has an object with a world object');
+  const { close } = await everyPage(`sample-${basename(model).replace(/\.[^.]*$/, '')}`, model, first.key);
   await close();
 }
 

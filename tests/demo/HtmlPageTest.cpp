@@ -1,15 +1,17 @@
 // The HTML page's data: the module's answers for every object, text that cannot leave its
 // element, and a size bounded per object.
 #include "HtmlPage.h"
+#include "JsonReport.h"
+#include "JsonWriter.h"
 #include "KaObj.h"
 #include "Model.h"
 #include "ModelGenerator.h"
 #include "ModelLoader.h"
-#include "ModuleReport.h"
 #include "Scene.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <iterator>
@@ -25,10 +27,10 @@ using kawm::demo::Model;
 using kawm::demo::ModelDescription;
 using kawm::demo::Scene;
 namespace html_page = kawm::demo::html_page;
-namespace module_report = kawm::demo::module_report;
+namespace json_report = kawm::demo::json_report;
 using Json = nlohmann::json;
 
-html_page::Json const header{{"format", "kawm-report/1"}, {"program", "test"}, {"version", "0"}};
+json_report::Program const program{"test", "0"};
 
 std::unique_ptr<Model> modelOf(ModelDescription description) {
     return std::make_unique<Model>(std::move(description));
@@ -49,7 +51,7 @@ std::string example() {
 
 std::string pageOf(Model& model, KaObj const* focus = nullptr) {
     std::ostringstream out;
-    html_page::write(out, model, header, focus);
+    html_page::write(out, model, program, focus);
     return out.str();
 }
 
@@ -96,6 +98,17 @@ Json placementOf(Json const& transform) {
         {p[0], p[1], p[2], r.at("axis")[0], r.at("axis")[1], r.at("axis")[2], r.at("angle")});
 }
 
+// What kawm-demo --object answers for `obj`.
+Json answerFor(Model const& model, KaObj const& obj) {
+    std::stringstream text;
+    {
+        kawm::demo::JsonWriter out(text, kawm::demo::JsonWriter::Layout::line);
+        json_report::object(out, program, model, obj, nullptr);
+        out.endDocument();
+    }
+    return Json::parse(text.str()).at("object");
+}
+
 // Each object's row holds what the report answers for it, and the scene that the SVG picture
 // draws, after the re-creation that both make first.
 TEST(HtmlPage, RowsHoldTheModulesAnswersForEachObject) {
@@ -111,8 +124,7 @@ TEST(HtmlPage, RowsHoldTheModulesAnswersForEachObject) {
     auto const& objects = model->objects();
     ASSERT_EQ(document.at("objects").at("rows").size(), objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        Json const answer =
-            Json::parse(module_report::object(*model, *objects[i].obj).at("object").dump());
+        Json const answer = answerFor(*model, *objects[i].obj);
         std::string const key = answer.at("key");
         SCOPED_TRACE(key);
         EXPECT_EQ(rows.at(i, "key"), key);

@@ -1051,25 +1051,13 @@
     requestDraw();
   }
 
-  // Centres the views on the object, closer in when the whole model is in view, so that it and
-  // its attachment family are drawn in full.
+  // Centres the views on the object, closer in where they would show too many objects to draw
+  // them in full.
   function centreOn(i) {
     if (!placed[i]) return;
-    let x0 = X[i], x1 = X[i], y0 = Y[i], y1 = Y[i], z0 = Z[i], z1 = Z[i];
-    for (let k = 0; k < count; ++k) {
-      if (!marks[k] || !placed[k]) continue;
-      x0 = Math.min(x0, X[k]); x1 = Math.max(x1, X[k]);
-      y0 = Math.min(y0, Y[k]); y1 = Math.max(y1, Y[k]);
-      z0 = Math.min(z0, Z[k]); z1 = Math.max(z1, Z[k]);
-    }
-    const least = Math.max(bounds.size(0), bounds.size(1), bounds.size(2)) / 10;
-    const extent = { 0: Math.max(x1 - x0, least), 1: Math.max(y1 - y0, least), 2: Math.max(z1 - z0, least) };
-    const family = Math.min(...views.map((v) => Math.min((v.w - 2 * PAD) / extent[0], (v.h - 2 * PAD) / extent[v.vertical])));
     state.x = X[i];
     state.y = Y[i];
     state.z = Z[i];
-    if (state.scale < family) state.scale = family;
-    // Closer still where the views would show too many objects to draw them in full.
     for (let k = 0; k < 40 && Math.max(...views.map(findShown)) > DETAIL; ++k) state.scale *= 1.5;
     viewChanged();
   }
