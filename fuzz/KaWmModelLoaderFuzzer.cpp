@@ -1,4 +1,5 @@
-// The libFuzzer target of the demo's model loader: each input is a model file.
+// The libFuzzer targets of the demo's model loader: each input is a model file, of the name
+// KAWM_FUZZ_FILE_NAME, whose extension gives the format where the content leaves it open.
 #include "ModelLoaderHarness.h"
 
 #include <cstdio>
@@ -11,8 +12,8 @@ struct Figures {
     std::size_t models = 0;
 
     ~Figures() {
-        std::printf("fuzz-loader: libFuzzer: %zu inputs, %zu reports, %zu errors, 0 findings\n",
-                    inputs, models, inputs - models);
+        std::printf("fuzz-loader: libFuzzer %s: %zu inputs, %zu reports, %zu errors, 0 findings\n",
+                    KAWM_FUZZ_FILE_NAME, inputs, models, inputs - models);
     }
 };
 
@@ -21,7 +22,8 @@ Figures figures;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
-    loader_harness::LoadReport const report = loader_harness::loadAndReport({data, size});
+    loader_harness::LoadReport const report =
+        loader_harness::loadAndReport({data, size}, KAWM_FUZZ_FILE_NAME);
     ++figures.inputs;
     figures.models += report.model ? 1 : 0;
     if (!report.finding.empty()) {

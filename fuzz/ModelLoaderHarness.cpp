@@ -19,8 +19,6 @@ using kawm::demo::ModelError;
 namespace module_report = kawm::demo::module_report;
 namespace text_report = kawm::demo::text_report;
 
-constexpr std::string_view fileName = "input.json";
-
 } // namespace
 
 std::string errorShapeFault(ModelError const& error, std::string_view file, std::string_view text) {
@@ -65,7 +63,7 @@ std::string errorShapeFault(ModelError const& error, std::string_view file, std:
     return line == expected ? std::string() : "not FILE:LINE: at POINTER: MESSAGE";
 }
 
-LoadReport loadAndReport(std::span<std::uint8_t const> bytes) {
+LoadReport loadAndReport(std::span<std::uint8_t const> bytes, std::string_view fileName) {
     static module_report::Json const startup = [] {
         kaWmInit();
         return module_report::startup();
