@@ -4,6 +4,7 @@
 // peak memory that a model of N objects with world objects (a million unless given) adds to the
 // process, or with --memory-split the heap that each layer of such a model takes (MemorySplit.h).
 #include "BenchModel.h"
+#include "BuildBenchmarks.h"
 #include "KaWmExternRef.h"
 #include "KaWmInit.h"
 #include "KaWmObjAspect.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
     }
     argc = kept;
     bench::registerWalkBenchmarks(atScale && rounds == 0);
+    bench::registerBuildBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -14,6 +14,13 @@ set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
+# Installed libraries search their own folder for the libraries they stand on, where the
+# packages install them all. A build against a host installed elsewhere adds the host's library
+# folders (kawm_imported_library_dirs), so that module and host may lie in two prefixes.
+if(NOT DEFINED KAWM_INSTALL_RPATH)
+    set(KAWM_INSTALL_RPATH "$ORIGIN")
+endif()
+
 option(KAWM_WARNINGS_AS_ERRORS "Turn the project's compiler warnings into errors" OFF)
 
 # The project's warning set; errors with KAWM_WARNINGS_AS_ERRORS. -Wnull-dereference is left out:
@@ -96,6 +103,31 @@ endfunction()
 # ---------------------------------------------------------------------------------------------
 # Installation
 
+# kawm_imported_library_dirs(<variable> <target>...)
+#
+# The folders that the files of the imported shared libraries <target>... lie in, in every
+# configuration they were imported for, each once.
+function(kawm_imported_library_dirs variable)
+    set(dirs "")
+    foreach(target IN LISTS ARGN)
+        get_target_property(configurations ${target} IMPORTED_CONFIGURATIONS)
+        set(properties IMPORTED_LOCATION)
+        foreach(configuration IN LISTS configurations)
+            string(TOUPPER "${configuration}" configuration)
+            list(APPEND properties IMPORTED_LOCATION_${configuration})
+        endforeach()
+        foreach(property IN LISTS properties)
+            get_target_property(location ${target} ${property})
+            if(location)
+                cmake_path(GET location PARENT_PATH dir)
+                list(APPEND dirs ${dir})
+            endif()
+        endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES dirs)
+    set(${variable} ${dirs} PARENT_SCOPE)
+endfunction()
+
 # kawm_install_library(<target>
 #     PACKAGE <Package>              the export set <Package>Targets
 #     INCLUDE_DESTINATION <dir>      where the headers go, flat
@@ -155,7 +187,7 @@ function(kawm_install_library target)
     install(FILES ${headers} ${ARG_EXPORT_HEADER}
         DESTINATION ${ARG_INCLUDE_DESTINATION}
         COMPONENT Development)
-    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "${KAWM_INSTALL_RPATH}")
     set_property(GLOBAL APPEND PROPERTY ${ARG_PACKAGE}_INSTALLED_TARGETS ${target})
     set_property(GLOBAL APPEND PROPERTY ${ARG_PACKAGE}_PUBLIC_HEADERS
                  ${headers} ${ARG_EXPORT_HEADER})

@@ -2,6 +2,7 @@
 
 #include "JsonDocument.h"
 #include "KeyIndex.h"
+#include "ModelName.h"
 
 #include <algorithm>
 #include <array>
@@ -18,9 +19,8 @@ using Element = simdjson::dom::element;
 using Type = simdjson::dom::element_type;
 
 constexpr std::string_view formatTag = "kawm-model/1";
-constexpr std::size_t maxSegments = 16;
-constexpr std::size_t maxSegmentLength = 64;
-constexpr std::size_t maxNameLength = 200;
+constexpr std::size_t maxSegments = ModelDescription::maxKeySegments;
+constexpr std::size_t maxSegmentLength = ModelDescription::maxSegmentLength;
 constexpr double maxCoordinate = 1e9;
 constexpr double maxAngle = 360;
 
@@ -314,12 +314,8 @@ private:
 
     std::string readName(Value const& value) const {
         std::string name = readString(value);
-        bool const control = std::any_of(name.begin(), name.end(), [](char c) {
-            auto const byte = static_cast<unsigned char>(c);
-            return byte < 0x20 || byte == 0x7f;
-        });
-        if (name.empty() || name.size() > maxNameLength || control) {
-            fail(value, "a name is 1 to " + std::to_string(maxNameLength) +
+        if (!model_name::isLegal(name)) {
+            fail(value, "a name is 1 to " + std::to_string(model_name::maxBytes) +
                             " bytes of text without control characters");
         }
         return name;

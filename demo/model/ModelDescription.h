@@ -26,6 +26,12 @@ struct ModelDescription {
     /// No index.
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
+    /// A key is 1 to maxKeySegments segments of 1 to maxSegmentLength letters, digits, '.', '_'
+    /// or '-', joined by '/'; none is longer than maxKeyLength bytes.
+    static constexpr std::size_t maxKeySegments = 16;
+    static constexpr std::size_t maxSegmentLength = 64;
+    static constexpr std::size_t maxKeyLength = maxKeySegments * (maxSegmentLength + 1) - 1;
+
     struct Domain {
         std::string key;
         std::string name; ///< empty: the key's last segment

@@ -1,5 +1,7 @@
 #include "ModelError.h"
 
+#include "Utf8.h"
+
 #include <array>
 
 namespace kawm::demo {
@@ -15,41 +17,10 @@ void appendHex(std::string& out, unsigned char byte) {
 }
 
 // The length of the printable UTF-8 character that `text` begins with; 0 when it begins with a
-// control character or a byte that starts no well-formed character.
+// control character or a byte that starts no character.
 std::size_t printableLength(std::string_view text) noexcept {
-    auto const byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char const first = byte(0);
-    if (first < 0x80) {
-        return first >= 0x20 && first != 0x7f ? 1 : 0;
-    }
-    std::size_t length = 0;
-    char32_t code = 0;
-    if (first >= 0xc2 && first <= 0xdf) {
-        length = 2;
-        code = first & 0x1fU;
-    } else if (first >= 0xe0 && first <= 0xef) {
-        length = 3;
-        code = first & 0x0fU;
-    } else if (first >= 0xf0 && first <= 0xf4) {
-        length = 4;
-        code = first & 0x07U;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xc0U) != 0x80) {
-            return 0;
-        }
-        code = (code << 6U) | (byte(i) & 0x3fU);
-    }
-    bool const shortest =
-        (length == 3 && code >= 0x800) || (length == 4 && code >= 0x10000) || length == 2;
-    bool const scalar = code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
-    // U+0080 to U+009F are the C1 controls, which some terminals obey.
-    return shortest && scalar && code >= 0xa0 ? length : 0;
+    utf8::Character const c = utf8::first(text);
+    return utf8::isControl(c.code) ? 0 : c.length;
 }
 
 std::string render(std::string const& file, std::size_t line, std::size_t column,

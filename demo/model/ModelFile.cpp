@@ -2,12 +2,16 @@
 
 #include "JsonDocument.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <variant>
 
 namespace kawm::demo {
 
@@ -17,6 +21,15 @@ namespace {
 
 std::string systemReason(int error) {
     return error != 0 ? std::strerror(error) : "unknown reason";
+}
+
+ModelError fileError(std::string const& name, std::string message) {
+    return ModelError(name, 0, 0, {}, std::move(message));
+}
+
+ModelError tooLarge(std::string const& name, std::uint64_t maxBytes) {
+    return fileError(name, "the file is larger than " + std::to_string(maxBytes) +
+                               " bytes, the limit that --max-model-size sets");
 }
 
 // A file descriptor, closed when it ends.
@@ -37,52 +50,128 @@ private:
     int fd_;
 };
 
-} // namespace
+// What to do once a piece of a file is read.
+enum class Next { readOn, stop };
+using Verdict = std::variant<Next, ModelError>;
 
-std::variant<std::string, ModelError> readModelFile(std::string const& path,
-                                                    std::uint64_t maxBytes) {
-    auto const fail = [&path](std::string message) {
-        return ModelError(path, 0, 0, {}, std::move(message));
-    };
-    auto const tooLarge = [&] {
-        return fail("the file is larger than " + std::to_string(maxBytes) +
-                    " bytes, the limit that --max-model-size sets");
-    };
-    File const file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.fd() < 0) {
-        return fail("cannot open the file: " + systemReason(errno));
-    }
-    struct stat status {};
-    if (fstat(file.fd(), &status) != 0) {
-        return fail("cannot read the file: " + systemReason(errno));
-    }
-    if (S_ISDIR(status.st_mode)) {
-        return fail("cannot read the file: it is a directory");
-    }
-    std::string bytes;
-    if (S_ISREG(status.st_mode)) {
-        if (static_cast<std::uint64_t>(status.st_size) > maxBytes) {
-            return tooLarge();
+// Whether a stream read so far is to be read on: not after its first NUL for a text, nor past
+// the length that its header declares for a binary glTF container.
+class StreamEnd {
+public:
+    explicit StreamEnd(std::string const& name) noexcept
+        : name_(name) {}
+
+    Verdict operator()(std::string_view bytes) {
+        if (!binary(bytes)) {
+            return nul(bytes);
         }
-        bytes.reserve(static_cast<std::size_t>(status.st_size));
+        if (bytes.size() < glbHeader) {
+            return Next::readOn;
+        }
+        std::uint32_t length = 0;
+        for (std::size_t i = glbHeader; i-- > glbHeader - 4;) {
+            length = (length << 8U) | static_cast<unsigned char>(bytes[i]);
+        }
+        return bytes.size() > length ? Next::stop : Next::readOn;
     }
+
+private:
+    static constexpr std::string_view glbMagic = "glTF";
+    static constexpr std::size_t glbHeader = 12; // the magic, the version, the length
+
+    // Whether `bytes` are, or begin, a binary container.
+    static bool binary(std::string_view bytes) noexcept {
+        return bytes.substr(0, glbMagic.size()) == glbMagic.substr(0, bytes.size());
+    }
+
+    // The error of the first NUL of `bytes` where there is one, searching the bytes not
+    // searched before.
+    Verdict nul(std::string_view bytes) {
+        std::size_t const at = bytes.find('\0', searched_);
+        searched_ = bytes.size();
+        if (at == std::string_view::npos) {
+            return Next::readOn;
+        }
+        std::string_view const before = bytes.substr(0, at);
+        std::size_t const lineStart = before.rfind('\n');
+        return ModelError(
+            name_, 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')),
+            lineStart == std::string_view::npos ? at + 1 : at - lineStart, {},
+            "a NUL byte, which no model file holds");
+    }
+
+    std::string const& name_;
+    std::size_t searched_ = 0;
+};
+
+// Appends what `fd` gives to `bytes`, piece by piece, up to its end or until `judge`, told of
+// the bytes after each piece, says to stop; the error, when there is one.
+template <class Judge>
+std::optional<ModelError> readPieces(int fd, std::string const& name, std::uint64_t maxBytes,
+                                     std::string& bytes, Judge&& judge) {
     std::array<char, std::size_t{1} << 16U> buffer{};
     while (true) {
-        ssize_t const n = read(file.fd(), buffer.data(), buffer.size());
+        ssize_t const n = read(fd, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
-            return fail("cannot read the file: " + systemReason(errno));
+            return fileError(name, "cannot read the file: " + systemReason(errno));
         }
         if (n == 0) {
-            return bytes;
+            return std::nullopt;
         }
         if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
-            return tooLarge();
+            return tooLarge(name, maxBytes);
         }
         bytes.append(buffer.data(), static_cast<std::size_t>(n));
+        Verdict verdict = judge(std::string_view(bytes));
+        if (auto* const error = std::get_if<ModelError>(&verdict)) {
+            return std::move(*error);
+        }
+        if (std::get<Next>(verdict) == Next::stop) {
+            return std::nullopt;
+        }
     }
+}
+
+} // namespace
+
+std::variant<std::string, ModelError> readModelFile(std::string const& path,
+                                                    std::uint64_t maxBytes) {
+    File const file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.fd() < 0) {
+        return fileError(path, "cannot open the file: " + systemReason(errno));
+    }
+    struct stat status {};
+    if (fstat(file.fd(), &status) != 0) {
+        return fileError(path, "cannot read the file: " + systemReason(errno));
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return fileError(path, "cannot read the file: it is a directory");
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return readModelStream(file.fd(), path, maxBytes);
+    }
+    if (static_cast<std::uint64_t>(status.st_size) > maxBytes) {
+        return tooLarge(path, maxBytes);
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(status.st_size));
+    if (auto error = readPieces(file.fd(), path, maxBytes, bytes,
+                                [](std::string_view) { return Verdict(Next::readOn); })) {
+        return std::move(*error);
+    }
+    return bytes;
+}
+
+std::variant<std::string, ModelError> readModelStream(int fd, std::string const& name,
+                                                      std::uint64_t maxBytes) {
+    std::string bytes;
+    if (auto error = readPieces(fd, name, maxBytes, bytes, StreamEnd(name))) {
+        return std::move(*error);
+    }
+    return bytes;
 }
 
 } // namespace kawm::demo

@@ -1,11 +1,13 @@
 #include "ModelLoader.h"
 
 #include "GltfReader.h"
+#include "IfcReader.h"
 #include "JsonDocument.h"
 #include "ModelFormat.h"
 
 #include <new>
 #include <string>
+#include <utility>
 
 namespace kawm::demo {
 namespace {
@@ -21,10 +23,8 @@ std::variant<ModelDescription, ModelError> describe(std::string_view bytes, bool
         if (format == ModelFormat::glb) {
             return readGlb(bytes, std::string(fileName), progress);
         }
-        if (format != ModelFormat::kawm) {
-            return ModelError(std::string(fileName), 0, 0, {},
-                              std::string("a file of format ") + formatName(format) +
-                                  ", which this build does not read");
+        if (format == ModelFormat::ifc) {
+            return ifc::readIfc(bytes, fileName, progress);
         }
         if (progress) {
             progress(LoadStage::parsing, 0, bytes.size());
@@ -66,6 +66,11 @@ describeModel(std::string_view bytes, std::string_view fileName, LoadProgress co
 std::variant<ModelDescription, ModelError>
 describeModel(std::string const& bytes, std::string_view fileName, LoadProgress const& progress) {
     return describe(std::string_view(bytes), false, fileName, progress);
+}
+
+std::variant<std::unique_ptr<Model>, ModelError>
+buildModel(ModelDescription description, std::string_view fileName, LoadProgress const& progress) {
+    return build(std::move(description), fileName, progress);
 }
 
 std::variant<std::unique_ptr<Model>, ModelError>

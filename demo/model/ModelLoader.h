@@ -27,9 +27,15 @@ std::variant<ModelDescription, ModelError> describeModel(std::string const& byte
                                                          std::string_view fileName,
                                                          LoadProgress const& progress = {});
 
-/// describeModel, then the model built from the description. A valid description builds; should
-/// a host library refuse it all the same, that is the error, with neither line nor pointer.
-/// `progress` is told of each stage as it goes (LoadProgress.h).
+/// The model built from `description`, which describeModel gave for `fileName`. A valid
+/// description builds; should a host library refuse it all the same, that is the error, with
+/// neither line nor pointer. A front end that describes without the host's lock and builds with
+/// it calls the two apart.
+std::variant<std::unique_ptr<Model>, ModelError> buildModel(ModelDescription description,
+                                                            std::string_view fileName,
+                                                            LoadProgress const& progress = {});
+
+/// describeModel, then buildModel. `progress` is told of each stage as it goes (LoadProgress.h).
 std::variant<std::unique_ptr<Model>, ModelError>
 loadModel(std::string_view bytes, std::string_view fileName, LoadProgress const& progress = {});
 std::variant<std::unique_ptr<Model>, ModelError>

@@ -1,5 +1,7 @@
 #include "PictureText.h"
 
+#include "Utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -32,41 +34,39 @@ std::string fixed(double value, int decimals) {
     return text;
 }
 
-// The length of the well-formed UTF-8 sequence that `text` begins with; 0 for none.
-std::size_t utf8Length(std::string_view text) {
-    auto const byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char const lead = byte(0);
-    std::size_t const length = lead < 0x80   ? 1
-                               : lead < 0xc2 ? 0
-                               : lead < 0xe0 ? 2
-                               : lead < 0xf0 ? 3
-                               : lead < 0xf5 ? 4
-                                             : 0;
-    if (length == 0 || length > text.size()) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xc0U) != 0x80U) {
-            return 0;
-        }
-    }
-    // No overlong forms, surrogates or code points beyond U+10FFFF.
-    bool const bad = (lead == 0xe0 && byte(1) < 0xa0) || (lead == 0xed && byte(1) >= 0xa0) ||
-                     (lead == 0xf0 && byte(1) < 0x90) || (lead == 0xf4 && byte(1) >= 0x90);
-    return bad ? 0 : length;
+constexpr std::string_view replacement = "\xEF\xBF\xBD"; // U+FFFD
+
+// Whether XML 1.0 carries the character `c`: tab, line breaks and what is neither a control of
+// C0, a surrogate nor U+FFFE or U+FFFF; false for a byte that starts no character.
+bool carried(utf8::Character c) noexcept {
+    return c.length > 0 && (c.code == '\t' || c.code == '\n' || c.code == '\r' ||
+                            (c.code >= 0x20 && c.code <= 0xd7ff) ||
+                            (c.code >= 0xe000 && c.code <= 0xfffd) || c.code >= 0x10000);
 }
 
-// The code point of a well-formed UTF-8 sequence.
-char32_t decode(std::string_view sequence) {
-    auto const lead = static_cast<unsigned char>(sequence[0]);
-    if (sequence.size() == 1) {
-        return lead;
+// `text` inside a quoted DOT string whose backslashes Graphviz reads as escapes, each
+// backslash written as `backslash`.
+std::string dotString(std::string_view text, std::string_view backslash) {
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        utf8::Character const c = utf8::first(text);
+        if (c.code == '\n') {
+            out += "\\n";
+        } else if (!carried(c) || utf8::isControl(c.code)) {
+            out += replacement;
+        } else if (c.code == '"') {
+            out += "\\\"";
+        } else if (c.code == '\\') {
+            out += backslash;
+        } else if (c.code == '&') {
+            out += "&amp;"; // Graphviz reads character references in every string
+        } else {
+            out += text.substr(0, c.length);
+        }
+        text.remove_prefix(std::max<std::size_t>(c.length, 1));
     }
-    char32_t c = lead & (0x7fU >> sequence.size());
-    for (std::size_t i = 1; i < sequence.size(); ++i) {
-        c = (c << 6) | (static_cast<unsigned char>(sequence[i]) & 0x3fU);
-    }
-    return c;
+    return out;
 }
 
 } // namespace
@@ -82,45 +82,32 @@ std::string coordinate(double value) {
 std::string xml(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t const length = utf8Length(text.substr(i));
-        char32_t const c = length == 0 ? 0 : decode(text.substr(i, length));
-        bool const allowed = c == '\t' || c == '\n' || (c >= 0x20 && c <= 0xd7ff) ||
-                             (c >= 0xe000 && c <= 0xfffd) || c >= 0x10000;
-        if (!allowed) {
-            out += "\xEF\xBF\xBD";
-        } else if (c == '&') {
+    while (!text.empty()) {
+        utf8::Character const c = utf8::first(text);
+        if (!carried(c)) {
+            out += replacement;
+        } else if (c.code == '&') {
             out += "&amp;";
-        } else if (c == '<') {
+        } else if (c.code == '<') {
             out += "&lt;";
-        } else if (c == '>') {
+        } else if (c.code == '>') {
             out += "&gt;";
-        } else if (c == '"') {
+        } else if (c.code == '"') {
             out += "&quot;";
         } else {
-            out += text.substr(i, length);
+            out += text.substr(0, c.length);
         }
-        i += std::max<std::size_t>(length, 1);
+        text.remove_prefix(std::max<std::size_t>(c.length, 1));
     }
     return out;
 }
 
 std::string dot(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char const c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return dotString(text, "\\\\");
+}
+
+std::string dotTooltip(std::string_view text) {
+    return dotString(text, "\\\\\\\\");
 }
 
 std::size_t characters(std::string_view text) {

@@ -72,12 +72,17 @@ private:
     std::unordered_map<KaObj const*, std::int32_t> byObj_;
 };
 
-// What the object's own aspect answers; links to other objects are asked in a second pass.
-void describe(KaObj const& obj, Scene::Object& entry) {
+} // namespace
+
+void Scene::describe(KaObj const& obj, Object& entry) {
     KaWmObjAspect const& aspect = aspectOf(obj);
     VoObj const* const vo = aspect.voObj();
     entry.key = obj.key.toString();
     entry.hasWorldObject = vo != nullptr;
+    entry.name.clear();
+    entry.placed = false;
+    entry.subComponent = false;
+    entry.superComponent = false;
     if (vo == nullptr) {
         return;
     }
@@ -98,6 +103,8 @@ void describe(KaObj const& obj, Scene::Object& entry) {
     kaWmComponentIsSubComponent(vo, entry.subComponent);
     kaWmComponentIsSuperComponent(vo, entry.superComponent);
 }
+
+namespace {
 
 // The object's links: its parent and scope, the types of its children, its entities and its
 // logical collections.

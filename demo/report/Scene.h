@@ -71,6 +71,10 @@ public:
     /// when not null, is the object whose attachment descendants are asked for too.
     [[nodiscard]] static Scene collect(Model& model, KaObj const* focus, bool withEntities);
 
+    /// Writes into `out` what the module answers of `obj` alone, every member from `key` to
+    /// `location`, and its component roles; the links to other objects are left as they are.
+    static void describe(KaObj const& obj, Object& out);
+
     /// An object that a re-creation moved before the scene was taken, and its absolute
     /// position before, as the module answered it then.
     struct Move {

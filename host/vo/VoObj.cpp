@@ -8,7 +8,6 @@
 #include "VoScope.h"
 
 #include <stdexcept>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -29,27 +28,20 @@ char const* kindName(int kind) noexcept {
     return "world object";
 }
 
-// True when `target` is `from` or lies above it through attachment parents and collections.
-// Each object has at most two upward links and the links are kept free of cycles, so the walk
-// visits each object above `from` once.
-bool reachesUpward(VoObj const* from, VoObj const& target) {
-    std::vector<VoObj const*> pending;
-    std::unordered_set<VoObj const*> seen;
-    for (VoObj const* obj = from; obj != nullptr;) {
-        if (obj == &target) {
-            return true;
-        }
-        for (VoObj const* up : {obj->attachmentParentRef.objPointer(), obj->parent}) {
-            if (up != nullptr && seen.insert(up).second) {
-                pending.push_back(up);
-            }
-        }
-        obj = pending.empty() ? nullptr : pending.back();
-        if (!pending.empty()) {
-            pending.pop_back();
-        }
-    }
-    return false;
+// The objects that a cycle check's walk upward has reached, in the order it reached them. Links
+// are made one at a time (like every change to world objects, not beside anything else), so one
+// buffer serves every walk; it keeps its room, so that a walk allocates only when it reaches
+// more objects than every walk before it. Never destroyed: objects may be linked while the
+// process exits.
+std::vector<VoObj*>& reachedBuffer() {
+    static auto* const reached = new std::vector<VoObj*>();
+    return *reached;
+}
+
+// True when `obj` is a collection that holds nodes.
+bool holdsNodes(VoObj const& obj) noexcept {
+    auto const* const collection = dynamic_cast<VoCollection const*>(&obj);
+    return collection != nullptr && collection->numOfNodes() > 0;
 }
 
 std::int16_t narrowKind(int kind) {
@@ -225,10 +217,59 @@ void VoObj::setAttachmentParent(VoObj* newParent) {
     first->prevSibling_ = this;
 }
 
-void VoObj::checkNotAbove(VoObj const& obj, VoObj const* newParent) {
-    if (reachesUpward(newParent, obj)) {
+void VoObj::checkNotAbove(VoObj const& obj, VoObj* newParent) {
+    if (newParent == nullptr) {
+        return;
+    }
+    // An object with nothing attached to it and nothing held by it lies above no other, and an
+    // object attached to nothing and held by nothing lies below no other: then only a link to
+    // itself closes a cycle, so a structure built from its top down, or from its bottom up,
+    // asks no more.
+    bool const direct =
+        (obj.firstChild_ == nullptr && !holdsNodes(obj)) ||
+        (newParent->attachmentParentRef.obj_ == nullptr && newParent->parent == nullptr);
+    if (newParent == &obj || (!direct && isAbove(obj, *newParent))) {
         throw std::invalid_argument("VoObj: the link would make the object its own ancestor");
     }
+}
+
+// Each object has at most two upward links and the links are kept free of cycles; the walk marks
+// each object it reaches, so that it visits each object above `from` once however the paths up
+// meet again, and clears the marks however it ends.
+bool VoObj::isAbove(VoObj const& obj, VoObj& from) {
+    std::vector<VoObj*>& reached = reachedBuffer();
+    class Unmark {
+    public:
+        explicit Unmark(std::vector<VoObj*>& objects) noexcept
+            : objects_(objects) {}
+        Unmark(Unmark const&) = delete;
+        Unmark& operator=(Unmark const&) = delete;
+        ~Unmark() {
+            for (VoObj* const each : objects_) {
+                each->reached_ = false;
+            }
+            objects_.clear();
+        }
+
+    private:
+        std::vector<VoObj*>& objects_;
+    } const unmark(reached);
+    auto const reach = [&reached](VoObj* up) {
+        if (up != nullptr && !up->reached_) {
+            reached.push_back(up); // first, so that a failure leaves no mark behind
+            up->reached_ = true;
+        }
+    };
+    reach(&from);
+    for (std::size_t next = 0; next < reached.size(); ++next) {
+        VoObj const* const at = reached[next];
+        if (at == &obj) {
+            return true;
+        }
+        reach(at->attachmentParentRef.obj_);
+        reach(at->parent);
+    }
+    return false;
 }
 
 void VoObj::unlinkChild(VoObj& child) noexcept {

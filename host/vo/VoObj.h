@@ -132,6 +132,9 @@ public:
 
 private:
     friend class VoObjLocationUpdatesCache;
+    // Set only while a cycle check's walk upward has reached the object (isAbove), in the byte
+    // that the attachment type leaves before the next word.
+    bool reached_ = false;
     // The object's place among the location-updates cache's entries; UINT32_MAX when absent.
     std::uint32_t movedSlot_ = UINT32_MAX;
     // The attached children, a list threaded through the children: the first child's
@@ -169,7 +172,12 @@ private:
     /// throws std::invalid_argument for a link that closes a cycle.
     void setAttachmentParent(VoObj* newParent);
     /// Throws std::invalid_argument when `obj` is `newParent` or lies above it, so that linking
-    /// `obj` below `newParent` would close a cycle.
-    static void checkNotAbove(VoObj const& obj, VoObj const* newParent);
+    /// `obj` below `newParent` would close a cycle. Constant time for an object with nothing
+    /// attached to it and nothing held by it, which lies above no other; else linear in the
+    /// objects above `newParent`. Allocates nothing once its buffer is as large as the largest
+    /// walk before.
+    static void checkNotAbove(VoObj const& obj, VoObj* newParent);
+    /// True when `obj` is `from` or lies above it through attachment parents and collections.
+    static bool isAbove(VoObj const& obj, VoObj& from);
     void unlinkChild(VoObj& child) noexcept;
 };

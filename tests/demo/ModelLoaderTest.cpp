@@ -202,6 +202,25 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{model(scope, R"("report": {"recreation": {"object": "s"}}, )"), "/report/recreation",
               "missing member \"location\""}));
 
+// Every name is refused with a control character in it, C1 (which terminals obey: U+009B
+// begins an escape sequence) as C0, whether JSON writes it escaped or as it is.
+INSTANTIATE_TEST_SUITE_P(
+    Names, ModelFault,
+    testing::Values(
+        Fault{R"({"format": "kawm-model/1", "database": "p\u009b2J", "objects": []})", "/database",
+              "a name is 1 to 200 bytes of text without control characters"},
+        Fault{model(R"({"key": "a", "kind": "part"})", R"("domains": [{"key": "d", "name": ")"
+                                                       "\u0085\"}], "),
+              "/domains/0/name", "without control characters"},
+        Fault{model(R"({"key": "a", "kind": "part", "name": "x\u0080"})"), "/objects/0/name",
+              "without control characters"},
+        Fault{model("{\"key\": \"a\", \"kind\": \"part\", \"name\": \"x\u009fy\"}"),
+              "/objects/0/name", "without control characters"},
+        Fault{model(R"({"key": "a", "kind": "part", "name": "\u001b[31m"})"), "/objects/0/name",
+              "without control characters"},
+        Fault{model(R"({"key": "a", "kind": "part", "name": "x\u007f"})"), "/objects/0/name",
+              "without control characters"}));
+
 // A NUL byte ends the text for some parsers; here it is an error wherever it lies.
 TEST(ModelFault, ANulByteIsAnErrorAtItsLine) {
     std::string const valid = model(R"({"key": "a", "kind": "part"})");

@@ -240,9 +240,10 @@ TEST(Pictures, RefuseSeveralObjectsAndAnUnknownOne) {
             {"--format", format, "--object", "site/yard", "--object", "site/zone-a/pump-1"});
         EXPECT_EQ(two.status, 2);
         EXPECT_EQ(two.out, "");
-        EXPECT_EQ(two.err, "kawm-demo: --object: a picture highlights one object\n");
+        EXPECT_EQ(two.err, "kawm-demo: --object: a picture highlights one object (see kawm-demo "
+                           "--help)\n");
         DemoProcess const unknown = DemoProcess::run({"--format", format, "--object", "site/nope"});
-        EXPECT_EQ(unknown.status, 2);
+        EXPECT_EQ(unknown.status, 4);
         EXPECT_EQ(unknown.out, "");
         EXPECT_EQ(unknown.err,
                   "kawm-demo: --object: no model object \"site/nope\" in plant.json (embedded)\n");
@@ -280,3 +281,92 @@ TEST(Pictures, EscapeTheTextOfNames) {
 }
 
 } // namespace
+
+namespace {
+
+// The text of the SVG file `svg` that the XPath expression `path` selects, as an XML reader reads
+// it; none when xmllint is not installed.
+std::optional<std::string> svgText(std::string const& svg, std::string const& path) {
+    auto const found = tool({"xmllint", "--nonet", "--xpath", "string(" + path + ")", svg});
+    if (!found) {
+        return std::nullopt;
+    }
+    std::string text = found->out;
+    if (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string const replacement = "\xEF\xBF\xBD";
+
+struct ShownName {
+    std::string name;
+    std::string shown; // as the SVG of Graphviz reads back
+};
+
+// Every sequence that XML or Graphviz would read as markup, a reference or an escape, in names
+// of every kind; each name is one of the example's objects', the first also its database's and
+// its domain's. Graphviz writes two blanks in a row as a blank and a no-break space, so that no
+// name here has them.
+std::vector<ShownName> const activeNames{
+    {"&#xD800;", "&#xD800;"},
+    {"&#7; &#0; &#; &#x110000; & &;", "&#7; &#0; &#; &#x110000; & &;"},
+    {"literally &lt;b&gt; &amp;amp; &quot; &apos; &nbsp; &#38; &#x26;",
+     "literally &lt;b&gt; &amp;amp; &quot; &apos; &nbsp; &#38; &#x26;"},
+    {"<b>bold</b> <!-- c --> <![CDATA[x]]> ]]> <?pi?>",
+     "<b>bold</b> <!-- c --> <![CDATA[x]]> ]]> <?pi?>"},
+    {"\"quoted\" 'single' `back`", "\"quoted\" 'single' `back`"},
+    {"back\\slash \\\\ \\n \\l \\r \\N \\G \\E \\T \\H \\L \\\"",
+     "back\\slash \\\\ \\n \\l \\r \\N \\G \\E \\T \\H \\L \\\""},
+    {"{record|field} <port> [bracket] a -- b -> c -> d",
+     "{record|field} <port> [bracket] a -- b -> c -> d"},
+    {"%s %d %n $x ; # // /* */", "%s %d %n $x ; # // /* */"},
+    {"\u00e9 \u20ac \U0001F527 \u00a0", "\u00e9 \u20ac \U0001F527 \u00a0"},
+    {"ends in a backslash \\", "ends in a backslash \\"},
+    // characters that XML does not allow are shown as U+FFFD
+    {"no\uFFFEnor\uFFFF", "no" + replacement + "nor" + replacement},
+};
+
+} // namespace
+
+TEST(DotGraph, ShowsEveryNameAsWrittenThroughGraphvizInWellFormedSvg) {
+    Json model = exampleModel();
+    ASSERT_LE(activeNames.size(), model["objects"].size());
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < activeNames.size(); ++i) {
+        model["objects"][i]["name"] = activeNames[i].name;
+        keys.push_back(model["objects"][i]["key"].get<std::string>());
+    }
+    std::string const name = activeNames.front().name + " " + activeNames[5].name;
+    std::string const shown = activeNames.front().shown + " " + activeNames[5].shown;
+    model["database"] = name;
+    model["domains"][0]["name"] = name;
+    std::string const domain = model["domains"][0]["key"].get<std::string>();
+    std::string const dot =
+        written("active-names.dot",
+                picture("dot", {"--model", written("active-names.json", model.dump())}).out);
+    auto const layout = tool({"dot", "-Tsvg", "-o", dot + ".svg", dot});
+    auto const lint = tool({"xmllint", "--noout", "--nonet", dot + ".svg"});
+    if (!layout || !lint) {
+        GTEST_SKIP() << "dot (graphviz) or xmllint (libxml2-utils) is not installed";
+    }
+    ASSERT_EQ(layout->status, 0) << layout->err;
+    EXPECT_EQ(layout->err, "");
+    ASSERT_EQ(lint->status, 0) << lint->err;
+    std::string const svg = dot + ".svg";
+    for (std::size_t i = 0; i < activeNames.size(); ++i) {
+        // the object's tooltip: its key, its name, its kind and its position
+        std::string const tooltip =
+            "//*[local-name()='a']/@*[local-name()='title'][starts-with(., '" + keys[i] + " (')]";
+        EXPECT_THAT(svgText(svg, tooltip).value_or(""),
+                    testing::StartsWith(keys[i] + " (" + activeNames[i].shown + ", "))
+            << activeNames[i].name;
+    }
+    EXPECT_EQ(svgText(svg, "//*[local-name()='g'][@class='cluster'][*[local-name()='text'][1]='" +
+                               domain + "']/*[local-name()='text'][2]"),
+              shown);
+    EXPECT_THAT(svgText(svg, "//*[local-name()='g'][@class='graph']/*[local-name()='text'][1]")
+                    .value_or(""),
+                testing::StartsWith(shown + ": attachments"));
+}

@@ -26,7 +26,8 @@ TEST(PictureText, WritesNumbersAndTextInOneWay) {
                   '|' + replacement + replacement + '|' + replacement + replacement);
     EXPECT_EQ(picture_text::xml("\xC2\x85\xED\x9F\xBF\xF0\x90\x80\x80\xC3\xA9"),
               "\xC2\x85\xED\x9F\xBF\xF0\x90\x80\x80\xC3\xA9");
-    EXPECT_EQ(picture_text::dot("a\"b\\c\nd\x02"), "a\\\"b\\\\c\\nd ");
+    EXPECT_EQ(picture_text::dot("a\"b\\c\nd\x02&lt;\xC2\x9B\xEF\xBF\xBE"),
+              "a\\\"b\\\\c\\nd" + replacement + "&amp;lt;" + replacement + replacement);
     EXPECT_EQ(picture_text::characters("x–z"), 3U);
 }
 

@@ -288,6 +288,78 @@ TEST(VoCycles, LinksThatMakeAnObjectItsOwnAncestorAreRefused) {
     }
 }
 
+// A structure `depth` links deep of collections, each linked below the one made before it:
+// attached to it, held by it, or by turns.
+enum class Chain { attached, held, byTurns };
+
+struct Deep {
+    Deep(std::size_t depth, Chain chain) {
+        objects.push_back(std::make_unique<VoCollection>());
+        for (std::size_t k = 1; k <= depth; ++k) {
+            objects.push_back(std::make_unique<VoCollection>());
+            bool const attached = chain == Chain::attached || (chain == Chain::byTurns && k % 2);
+            if (attached) {
+                objects[k]->attachTo(objects[k - 1].get(), AttachmentType::fixed);
+            } else {
+                objects[k - 1]->addNode(*objects[k]);
+            }
+        }
+    }
+    VoCollection& top() const { return *objects.front(); }
+    VoCollection& bottom() const { return *objects.back(); }
+    VoCollection& middle() const { return *objects[objects.size() / 2]; }
+
+    std::vector<std::unique_ptr<VoCollection>> objects;
+};
+
+TEST(VoCycles, AnObjectLinkedBelowItsOwnDescendantIsRefusedAtAnyDepth) {
+    for (std::size_t const depth : {1U, 2U, 3U, 64U, 100'000U}) {
+        for (Chain const chain : {Chain::attached, Chain::held, Chain::byTurns}) {
+            SCOPED_TRACE(testing::Message() << depth << " links, kind " << static_cast<int>(chain));
+            Deep const deep(depth, chain);
+            for (VoCollection* const above : {&deep.top(), &deep.middle()}) {
+                EXPECT_THROW(above->attachTo(&deep.bottom(), AttachmentType::fixed),
+                             std::invalid_argument);
+                EXPECT_THROW(deep.bottom().addNode(*above), std::invalid_argument);
+            }
+            EXPECT_TRUE(deep.top().isRoot());
+            EXPECT_EQ(deep.top().parent, nullptr);
+            // An object with nothing below it may go anywhere, even after a refusal.
+            VoObj leaf;
+            EXPECT_NO_THROW(leaf.attachTo(&deep.bottom(), AttachmentType::fixed));
+            EXPECT_NO_THROW(deep.bottom().addNode(leaf));
+            EXPECT_THROW(deep.top().attachTo(&leaf, AttachmentType::fixed), std::invalid_argument);
+        }
+    }
+}
+
+// Levels whose two upward links, one attachment and one collection, meet again at the next
+// level: 2^64 paths lead up from the bottom, and the check visits each object once.
+TEST(VoCycles, PathsUpThatMeetAgainAreWalkedOnce) {
+    constexpr std::size_t levels = 64;
+    std::vector<std::unique_ptr<VoCollection>> joints;
+    std::vector<std::unique_ptr<VoObj>> attached;
+    std::vector<std::unique_ptr<VoCollection>> holders;
+    joints.push_back(std::make_unique<VoCollection>());
+    for (std::size_t k = 0; k < levels; ++k) {
+        joints.push_back(std::make_unique<VoCollection>());
+        attached.push_back(std::make_unique<VoObj>());
+        holders.push_back(std::make_unique<VoCollection>());
+        attached[k]->attachTo(joints[k + 1].get(), AttachmentType::fixed);
+        joints[k + 1]->addNode(*holders[k]);
+        joints[k]->attachTo(attached[k].get(), AttachmentType::fixed);
+        holders[k]->addNode(*joints[k]);
+    }
+    EXPECT_THROW(joints.back()->attachTo(joints.front().get(), AttachmentType::fixed),
+                 std::invalid_argument);
+    EXPECT_THROW(joints.front()->addNode(*holders.back()), std::invalid_argument);
+    // A collection that holds an object of its own walks the whole structure and goes below it.
+    VoCollection beside;
+    VoObj held;
+    beside.addNode(held);
+    EXPECT_NO_THROW(beside.attachTo(joints.front().get(), AttachmentType::fixed));
+}
+
 TEST(VoCycles, LinksThatCloseNoCycleAreMade) {
     LinkCase const cases[] = {
         {"a node attached to the collection that holds it", [](World& w) { w.c1.addNode(w.a); },
