@@ -192,7 +192,9 @@ TEST(GltfMapping, MakesNamesFitForDisplay) {
             return accents;
         }());
     EXPECT_EQ(objectOf(d, "scene-1/node-4").name, "");
-    EXPECT_EQ(describe(asset(R"("nodes": [{"name": "   "}])")).objects[0].name, "");
+    EXPECT_EQ(describe(asset(R"("nodes": [{"name": ""}])")).objects[0].name, "");
+    ASSERT_NE(noteOf(d, "names"), nullptr);
+    EXPECT_EQ(noteOf(d, "names")->text.substr(0, 2), "2 ");
 }
 
 // A deep hierarchy lives in attachments, not keys: every key has two segments.

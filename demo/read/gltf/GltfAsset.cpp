@@ -1,6 +1,7 @@
 #include "GltfAsset.h"
 
 #include "JsonDocument.h"
+#include "ModelName.h"
 
 #include <algorithm>
 #include <array>
@@ -20,7 +21,6 @@ using Matrix = NodeTransform::Matrix;
 using Vector = NodeTransform::Vector;
 
 constexpr std::size_t none = GltfAsset::none;
-constexpr std::size_t maxNameLength = 200;
 constexpr double maxCoordinate = 1e9;
 
 // Extensions known to leave the node hierarchy and the nodes' transforms as the core format
@@ -95,26 +95,6 @@ std::string numberText(double number) {
     std::array<char, 32> text{};
     auto const written = std::to_chars(text.data(), text.data() + text.size(), number);
     return {text.data(), written.ptr};
-}
-
-// `name` fit to be a display name: control characters as blanks, cut on a character's
-// boundary to the longest a name may be; empty for none.
-std::string displayName(std::string_view name) {
-    std::string shown(name.substr(0, std::min(name.size(), maxNameLength + 1)));
-    if (shown.size() > maxNameLength) {
-        std::size_t cut = maxNameLength;
-        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0U) == 0x80U) {
-            --cut;
-        }
-        shown.resize(cut);
-    }
-    std::replace_if(
-        shown.begin(), shown.end(),
-        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }, ' ');
-    if (std::all_of(shown.begin(), shown.end(), [](char c) { return c == ' '; })) {
-        shown.clear();
-    }
-    return shown;
 }
 
 Matrix multiply(Matrix const& a, Matrix const& b) noexcept {
@@ -260,7 +240,7 @@ private:
 
     std::string nameAt(Element value, Path const& at) {
         std::string_view const given = stringAt(value, at);
-        std::string name = displayName(given);
+        std::string name = model_name::make(given);
         asset_.mendedNames += name != given ? 1 : 0;
         return name;
     }

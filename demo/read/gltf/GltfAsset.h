@@ -24,7 +24,7 @@ struct GltfAsset {
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
     struct Node {
-        /// Fit for display: control characters as blanks, at most 200 bytes; empty for none.
+        /// Made fit for display (model_name::make); empty for none.
         std::string name;
         std::size_t parent = none;
         /// The root of the node's tree: the node itself for a root.

@@ -3,6 +3,7 @@
 #include "GlbContainer.h"
 #include "GltfAsset.h"
 #include "JsonDocument.h"
+#include "ModelName.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,12 +29,8 @@ std::string stemOf(std::string const& fileName) {
     if (auto const dot = stem.rfind('.'); dot != std::string_view::npos && dot > 0) {
         stem = stem.substr(0, dot);
     }
-    constexpr std::size_t maxNameLength = 200;
-    bool const fit = !stem.empty() && stem.size() <= maxNameLength &&
-                     std::none_of(stem.begin(), stem.end(), [](char c) {
-                         return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-                     });
-    return fit ? std::string(stem) : std::string("glTF asset");
+    std::string name = model_name::make(stem);
+    return name.empty() ? std::string("glTF asset") : name;
 }
 
 // What the notes say of an extension that nodes carry.
@@ -150,7 +147,7 @@ void Mapping::noteAsset() {
     if (asset_.mendedNames > 0) {
         note("names",
              std::to_string(asset_.mendedNames) +
-                 " made fit for display: control characters as blanks, cut at 200 bytes",
+                 " made fit for display: control characters replaced, cut at 200 bytes",
              0);
     }
     if (asset_.animations > 0) {
