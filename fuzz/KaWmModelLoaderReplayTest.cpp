@@ -31,7 +31,8 @@ struct Figures {
 // content leaves it open, as a mutation may.
 std::string loadedName(std::string const& seed) {
     std::string const extension = std::filesystem::path(seed).extension().string();
-    return extension == ".gltf" || extension == ".glb" ? "input" + extension : "input.json";
+    return extension == ".gltf" || extension == ".glb" || extension == ".ifc" ? "input" + extension
+                                                                              : "input.json";
 }
 
 void load(Bytes const& bytes, std::string const& name, Figures& figures) {

@@ -20,11 +20,11 @@ struct LoadReport {
     std::string finding;
 };
 
-/// Loads `bytes` as the model file `fileName` (kaWmInit first, once), whose extension decides
-/// the format where the content leaves it open. A model must build and give a non-empty text
-/// report of everything the module answers about it; an error must have the shape
-/// errorShapeFault checks. Anything else the loader, the builder or the report throws is a
-/// finding, and so is a valid model that the builder refuses.
+/// Loads `bytes` as the model file `fileName` (kaWmInit first, once), whose format its content
+/// tells, else its extension. A model must build and
+/// give a non-empty text report of everything the module answers about it; an error must have
+/// the shape errorShapeFault checks. Anything else the loader, the builder or the report throws
+/// is a finding, and so is a valid model that the builder refuses.
 LoadReport loadAndReport(std::span<std::uint8_t const> bytes,
                          std::string_view fileName = "input.json");
 

@@ -142,7 +142,7 @@ ExitStatus keys(std::istream& keys, std::string const& keysName, Loaded const& l
     }
     if (keys.bad()) {
         std::cerr << "kawm-demo: --objects: cannot read " << name << '\n';
-        return ExitStatus::failure;
+        return ExitStatus::usage;
     }
     if (unknown > 0) {
         std::cerr << "kawm-demo: --objects: " << unknown << " of " << answered

@@ -15,6 +15,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -60,11 +61,16 @@ bool openKeys(Options const& o, std::ifstream& keys) {
     if (!o.keysFile || *o.keysFile == "-") {
         return true;
     }
+    std::string const name = ModelError::printable(*o.keysFile, ModelError::maxFileLength);
+    std::error_code error;
+    if (std::filesystem::is_directory(*o.keysFile, error)) {
+        std::cerr << "kawm-demo: --objects: cannot read " << name << ": it is a directory\n";
+        return false;
+    }
     errno = 0;
     keys.open(*o.keysFile);
     if (!keys) {
-        std::cerr << "kawm-demo: --objects: cannot open "
-                  << ModelError::printable(*o.keysFile, ModelError::maxFileLength) << ": "
+        std::cerr << "kawm-demo: --objects: cannot open " << name << ": "
                   << (errno != 0 ? std::strerror(errno) : "unknown reason") << '\n';
         return false;
     }

@@ -427,6 +427,10 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"--version", "> /dev/full", 1, "kawm-demo: cannot write the version"},
         StatusCase{"--generate 10", "> /dev/full", 1, "kawm-demo: cannot write the model"},
         StatusCase{"--generate -5", "", 2, "--generate: \"-5\" is not a count"},
+        StatusCase{"--objects /", "", 2, "kawm-demo: --objects: cannot read /: it is a directory"},
+        StatusCase{"--objects /proc/self/mem", "", 2,
+                   "kawm-demo: --objects: cannot read "
+                   "/proc/self/mem"},
         StatusCase{"--summary --format dot", "", 2, "--summary excludes --format dot"},
         StatusCase{"--model /nonexistent.json", "", 3, "/nonexistent.json: cannot open the file"},
         StatusCase{"--model /dev/zero", "", 3, "/dev/zero:1:1: a NUL byte, which no model file"},

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <unordered_set>
 
 namespace kawm::demo::ifc {
 namespace {
@@ -754,6 +755,11 @@ private:
             d.domains.push_back(std::move(domain));
         }
         std::size_t done = 0;
+        std::size_t const emitted = static_cast<std::size_t>(
+            std::count_if(nodes_.begin(), nodes_.end(), [](Node const& n) { return n.emitted; }));
+        d.objects.reserve(emitted);
+        d.sources.reserve(emitted);
+        order_.reserve(emitted);
         for (std::uint32_t dom = 0; dom < domains_.size(); ++dom) {
             for (std::uint32_t const i : byDomain[dom]) {
                 d.objects.push_back(objectOf(i, keys));
@@ -764,7 +770,7 @@ private:
                 }
             }
         }
-        linkObjects(d, keys);
+        linkObjects(d);
         ModelDescription::Import import;
         import.format = "ifc";
         import.schema = std::string(file_.schema());
@@ -815,10 +821,10 @@ private:
         return name.empty() ? displayName(decode(node.longName)) : name;
     }
 
-    ModelDescription::Object objectOf(std::uint32_t i, std::vector<std::string> const& keys) const {
+    ModelDescription::Object objectOf(std::uint32_t i, std::vector<std::string>& keys) const {
         Node const& node = nodes_[i];
         ModelDescription::Object object;
-        object.key = keys[i];
+        object.key = std::move(keys[i]);
         object.name = nameOf(node);
         object.kind = node.role == IfcRole::group     ? VoObjFactory::logicalCollection
                       : node.role == IfcRole::spatial ? VoObjFactory::scope
@@ -842,34 +848,37 @@ private:
     }
 
     // The holding collections, attachments and members, by key and by index.
-    void linkObjects(ModelDescription& d, std::vector<std::string> const& keys) {
+    void linkObjects(ModelDescription& d) {
         std::vector<std::uint32_t> indexOf(nodes_.size(), none);
         for (std::size_t k = 0; k < order_.size(); ++k) {
             indexOf[order_[k]] = static_cast<std::uint32_t>(k);
         }
+        auto const keyOf = [&](std::uint32_t node) -> std::string const& {
+            return d.objects[indexOf[node]].key;
+        };
         std::size_t missingMembers = 0;
         for (std::size_t k = 0; k < order_.size(); ++k) {
             Node const& node = nodes_[order_[k]];
             ModelDescription::Object& object = d.objects[k];
             if (node.holder != none) {
-                object.in = keys[node.holder];
+                object.in = keyOf(node.holder);
                 object.inIndex = indexOf[node.holder];
             }
             if (node.attach != none) {
                 object.attachment =
-                    ModelDescription::Attachment{keys[node.attach], AttachmentType::fixed};
+                    ModelDescription::Attachment{keyOf(node.attach), AttachmentType::fixed};
                 object.attachIndex = indexOf[node.attach];
             }
         }
         std::vector<std::vector<std::string>> members(nodes_.size());
+        std::unordered_set<std::uint64_t> listed;
         for (auto const& [group, member] : members_) {
             if (!nodes_[member].emitted) {
                 ++missingMembers;
                 continue;
             }
-            auto& list = members[group];
-            if (std::find(list.begin(), list.end(), keys[member]) == list.end()) {
-                list.push_back(keys[member]);
+            if (listed.insert(std::uint64_t{group} << 32U | member).second) {
+                members[group].push_back(keyOf(member));
             }
         }
         for (std::size_t k = 0; k < order_.size(); ++k) {
