@@ -344,7 +344,7 @@ TEST(IfcReader, RefusesABrokenFileWithOneLine) {
     for (Case const& c : {
              Case{file(wall), 11, "ObjectPlacement refers to #11, which the file does not hold"},
              Case{file(wall + "#11=IFCCARTESIANPOINT((0.,0.,0.));\n"), 11,
-                  "an IFCCARTESIANPOINT, which cannot stand there"},
+                  "#11 (IFCCARTESIANPOINT), which cannot stand there"},
              Case{file(wall + "#11=IFCLOCALPLACEMENT(#13,#12);\n#12=IFCAXIS2PLACEMENT3D(#4,$,$);\n"
                               "#13=IFCLOCALPLACEMENT(#11,#12);\n"),
                   12, "a cycle of placements: #11 -> #13 -> #11"},
@@ -377,7 +377,7 @@ TEST(IfcReader, RefusesABrokenFileWithOneLine) {
                        "#13=IFCRELAGGREGATES('r',$,$,$,#11,(#10));\n"),
                   11, "a cycle of its spatial structure"},
              Case{file("#10=IFCRELCONTAINEDINSPATIALSTRUCTURE('c',$,$,$,(#11),#1);\n"), 11,
-                  "RelatingStructure refers to #1, an IFCPROJECT"},
+                  "RelatingStructure refers to #1 (IFCPROJECT)"},
              Case{file(wall).substr(0, file(wall).size() - 30), 11, "cut short"},
          }) {
         auto const result = kawm::demo::describeModel(c.text, "bad.ifc");
