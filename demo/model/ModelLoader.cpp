@@ -64,8 +64,8 @@ describeModel(std::string_view bytes, std::string_view fileName, LoadProgress co
 }
 
 std::variant<ModelDescription, ModelError>
-describeModel(std::string const& bytes, std::string_view fileName, LoadProgress const& progress) {
-    return describe(std::string_view(bytes), false, fileName, progress);
+describeModel(ModelText const& text, std::string_view fileName, LoadProgress const& progress) {
+    return describe(text.view(), true, fileName, progress);
 }
 
 std::variant<std::unique_ptr<Model>, ModelError>
@@ -79,8 +79,10 @@ loadModel(std::string_view bytes, std::string_view fileName, LoadProgress const&
 }
 
 std::variant<std::unique_ptr<Model>, ModelError>
-loadModel(std::string const& bytes, std::string_view fileName, LoadProgress const& progress) {
-    return build(describeModel(bytes, fileName, progress), fileName, progress);
+loadModel(ModelText&& text, std::string_view fileName, LoadProgress const& progress) {
+    auto described = describeModel(text, fileName, progress);
+    text.release();
+    return build(std::move(described), fileName, progress);
 }
 
 } // namespace kawm::demo

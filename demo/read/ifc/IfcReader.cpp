@@ -762,7 +762,7 @@ private:
         order_.reserve(emitted);
         for (std::uint32_t dom = 0; dom < domains_.size(); ++dom) {
             for (std::uint32_t const i : byDomain[dom]) {
-                d.objects.push_back(objectOf(i, keys));
+                addObject(d, i, keys);
                 d.sources.push_back(sourceOf(i));
                 order_.push_back(i);
                 if (++done % loadProgressStep == 0) {
@@ -821,21 +821,19 @@ private:
         return name.empty() ? displayName(decode(node.longName)) : name;
     }
 
-    ModelDescription::Object objectOf(std::uint32_t i, std::vector<std::string>& keys) const {
+    void addObject(ModelDescription& d, std::uint32_t i,
+                   std::vector<std::string> const& keys) const {
         Node const& node = nodes_[i];
-        ModelDescription::Object object;
-        object.key = std::move(keys[i]);
-        object.name = nameOf(node);
-        object.kind = node.role == IfcRole::group     ? VoObjFactory::logicalCollection
-                      : node.role == IfcRole::spatial ? VoObjFactory::scope
-                      : node.holdsParts               ? VoObjFactory::component
-                      : node.partOfWhole              ? VoObjFactory::componentPart
-                                                      : VoObjFactory::part;
+        VoObjFactory::Builtin const kind = node.role == IfcRole::group
+                                               ? VoObjFactory::logicalCollection
+                                           : node.role == IfcRole::spatial ? VoObjFactory::scope
+                                           : node.holdsParts               ? VoObjFactory::component
+                                           : node.partOfWhole ? VoObjFactory::componentPart
+                                                              : VoObjFactory::part;
         std::uint32_t const parent = primaryParent(node);
         Frame const relative =
             parent == none ? absolute_[i] : absolute_[parent].inverse() * absolute_[i];
-        object.location = relative.toPlacement();
-        return object;
+        d.addObject(keys[i], nameOf(node), kind, relative.toPlacement());
     }
 
     ModelDescription::Source sourceOf(std::uint32_t i) const {
@@ -847,30 +845,25 @@ private:
         return source;
     }
 
-    // The holding collections, attachments and members, by key and by index.
+    // The holding collections, attachments and members, by index.
     void linkObjects(ModelDescription& d) {
         std::vector<std::uint32_t> indexOf(nodes_.size(), none);
         for (std::size_t k = 0; k < order_.size(); ++k) {
             indexOf[order_[k]] = static_cast<std::uint32_t>(k);
         }
-        auto const keyOf = [&](std::uint32_t node) -> std::string const& {
-            return d.objects[indexOf[node]].key;
-        };
         std::size_t missingMembers = 0;
         for (std::size_t k = 0; k < order_.size(); ++k) {
             Node const& node = nodes_[order_[k]];
             ModelDescription::Object& object = d.objects[k];
             if (node.holder != none) {
-                object.in = keyOf(node.holder);
-                object.inIndex = indexOf[node.holder];
+                object.in = indexOf[node.holder];
             }
             if (node.attach != none) {
-                object.attachment =
-                    ModelDescription::Attachment{keyOf(node.attach), AttachmentType::fixed};
-                object.attachIndex = indexOf[node.attach];
+                object.attachedTo = indexOf[node.attach];
+                object.attachmentType = AttachmentType::fixed;
             }
         }
-        std::vector<std::vector<std::string>> members(nodes_.size());
+        std::vector<std::vector<std::uint32_t>> members(nodes_.size());
         std::unordered_set<std::uint64_t> listed;
         for (auto const& [group, member] : members_) {
             if (!nodes_[member].emitted) {
@@ -878,11 +871,13 @@ private:
                 continue;
             }
             if (listed.insert(std::uint64_t{group} << 32U | member).second) {
-                members[group].push_back(keyOf(member));
+                members[group].push_back(indexOf[member]);
             }
         }
         for (std::size_t k = 0; k < order_.size(); ++k) {
-            d.objects[k].members = std::move(members[order_[k]]);
+            if (!members[order_[k]].empty()) {
+                d.setMembers(k, members[order_[k]]);
+            }
         }
         if (missingMembers > 0) {
             notes_.add("groups",
