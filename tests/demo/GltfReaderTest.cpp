@@ -92,13 +92,30 @@ std::string padded(std::string text) {
 }
 
 ModelDescription::Object const& objectOf(ModelDescription const& description,
-                                         std::string const& key) {
+                                         std::string_view key) {
     for (auto const& object : description.objects) {
-        if (object.key == key) {
+        if (description.keyOf(object) == key) {
             return object;
         }
     }
-    throw std::out_of_range("no object " + key);
+    throw std::out_of_range("no object " + std::string(key));
+}
+
+// The key of the parent node's object, which both holds the object and is what it is attached
+// to, fixed; empty for a root.
+std::string parentOf(ModelDescription const& description, std::string_view key) {
+    auto const& object = objectOf(description, key);
+    if (object.in == ModelDescription::noObject) {
+        EXPECT_EQ(object.attachedTo, ModelDescription::noObject) << key;
+        return {};
+    }
+    EXPECT_EQ(object.attachedTo, object.in) << key;
+    EXPECT_EQ(object.attachmentType, AttachmentType::fixed) << key;
+    return std::string(description.keyOf(description.objects.at(object.in)));
+}
+
+std::string nameOf(ModelDescription const& description, std::string_view key) {
+    return std::string(description.nameOf(objectOf(description, key)));
 }
 
 ModelDescription::Import::Note const* noteOf(ModelDescription const& description,
@@ -133,7 +150,7 @@ TEST(GltfMapping, GivesEachSceneADomainTheDefaultFirstAndEachNodeAnObjectInItsPa
     ASSERT_EQ(d.objects.size(), 3U);
     std::vector<std::string> keys;
     for (auto const& object : d.objects) {
-        keys.push_back(object.key);
+        keys.emplace_back(d.keyOf(object));
     }
     EXPECT_EQ(keys,
               (std::vector<std::string>{"scene-1/node-0", "scene-1/node-1", "scene-0/node-2"}));
@@ -141,18 +158,13 @@ TEST(GltfMapping, GivesEachSceneADomainTheDefaultFirstAndEachNodeAnObjectInItsPa
     EXPECT_EQ(d.sources[2].node, 2U);
 
     auto const& frame = d.objects[0];
-    EXPECT_EQ(frame.name, "Frame");
+    EXPECT_EQ(d.nameOf(frame), "Frame");
     EXPECT_EQ(frame.kind, VoObjFactory::collection);
-    EXPECT_FALSE(frame.attachment);
+    EXPECT_EQ(parentOf(d, "scene-1/node-0"), "");
     EXPECT_EQ(frame.location.position, (kawm::demo::Placement::Vector{1, 2, 3}));
     auto const& child = d.objects[1];
     EXPECT_EQ(child.kind, VoObjFactory::part);
-    EXPECT_EQ(child.in, "scene-1/node-0");
-    ASSERT_TRUE(child.attachment);
-    EXPECT_EQ(child.attachment->to, "scene-1/node-0");
-    EXPECT_EQ(child.attachment->type, AttachmentType::fixed);
-    EXPECT_EQ(child.inIndex, 0U);
-    EXPECT_EQ(child.attachIndex, 0U);
+    EXPECT_EQ(parentOf(d, "scene-1/node-1"), "scene-1/node-0");
 
     ASSERT_TRUE(d.import);
     EXPECT_EQ(d.import->format, "gltf");
@@ -169,10 +181,10 @@ TEST(GltfMapping, GivesSharedTreesToTheFirstSceneAndNodesOfNoSceneADomainOfTheir
     }
     EXPECT_EQ(domains, (std::vector<std::string>{"scene-2", "scene-0", "scene-1", "no-scene"}));
     // Node 0 and its children are shown by scenes 0 and 2; the default scene, 2, gets them.
-    EXPECT_EQ(d.objects[0].key, "scene-2/node-0");
-    EXPECT_EQ(objectOf(d, "scene-2/node-2").in, "scene-2/node-0");
-    EXPECT_EQ(d.objects[3].key, "scene-0/node-3");
-    EXPECT_EQ(objectOf(d, "no-scene/node-6").attachment->to, "no-scene/node-5");
+    EXPECT_EQ(d.keyOf(d.objects[0]), "scene-2/node-0");
+    EXPECT_EQ(parentOf(d, "scene-2/node-2"), "scene-2/node-0");
+    EXPECT_EQ(d.keyOf(d.objects[3]), "scene-0/node-3");
+    EXPECT_EQ(parentOf(d, "no-scene/node-6"), "no-scene/node-5");
     ASSERT_NE(noteOf(d, "nodes in several scenes"), nullptr);
     EXPECT_EQ(noteOf(d, "nodes in several scenes")->count, 3U);
     ASSERT_NE(noteOf(d, "nodes in no scene"), nullptr);
@@ -181,18 +193,19 @@ TEST(GltfMapping, GivesSharedTreesToTheFirstSceneAndNodesOfNoSceneADomainOfTheir
 
 TEST(GltfMapping, MakesNamesFitForDisplay) {
     ModelDescription const d = describe(contentsOf(fixtures / "shared-scenes.gltf"));
-    EXPECT_EQ(objectOf(d, "scene-2/node-1").name, "tab here");
+    EXPECT_EQ(nameOf(d, "scene-2/node-1"), "tab here");
     // 150 letters and 40 two-byte characters: cut after the 25th, at 200 bytes.
     EXPECT_EQ(
-        objectOf(d, "scene-2/node-2").name, std::string(150, 'x') + [] {
+        nameOf(d, "scene-2/node-2"), std::string(150, 'x') + [] {
             std::string accents;
             for (int i = 0; i < 25; ++i) {
                 accents += "\xC3\xA9";
             }
             return accents;
         }());
-    EXPECT_EQ(objectOf(d, "scene-1/node-4").name, "");
-    EXPECT_EQ(describe(asset(R"("nodes": [{"name": ""}])")).objects[0].name, "");
+    EXPECT_EQ(nameOf(d, "scene-1/node-4"), "");
+    ModelDescription const unnamed = describe(asset(R"("nodes": [{"name": ""}])"));
+    EXPECT_EQ(unnamed.nameOf(unnamed.objects[0]), "");
     ASSERT_NE(noteOf(d, "names"), nullptr);
     EXPECT_EQ(noteOf(d, "names")->text.substr(0, 2), "2 ");
 }
@@ -209,8 +222,8 @@ TEST(GltfMapping, ReadsAHierarchyFarDeeperThanKeysAreLong) {
         describe(asset(R"("scenes": [{"nodes": [0]}], "nodes": [)" + nodes + "]"));
     ASSERT_EQ(d.objects.size(), depth);
     auto const& last = d.objects.back();
-    EXPECT_EQ(last.key, "scene-0/node-4999");
-    EXPECT_EQ(last.attachIndex, depth - 2);
+    EXPECT_EQ(d.keyOf(last), "scene-0/node-4999");
+    EXPECT_EQ(last.attachedTo, depth - 2);
     EXPECT_EQ(last.location.position, (kawm::demo::Placement::Vector{1, 0, 0}));
 }
 
@@ -499,7 +512,7 @@ TEST(GlbContainer, ReadsTheJsonChunkAndPassesOverTheRest) {
         glb({{jsonChunk, json}, {binChunk, std::string(8, '\x01')}, {0x12345678, "abcd"}}) + "tail";
     ModelDescription const d = describe(file, "t.glb");
     ASSERT_EQ(d.objects.size(), 1U);
-    EXPECT_EQ(d.objects[0].key, "no-scene/node-0");
+    EXPECT_EQ(d.keyOf(d.objects[0]), "no-scene/node-0");
     std::vector<std::string> notes;
     for (auto const& note : d.import->notes) {
         notes.push_back(note.topic + ": " + note.text);

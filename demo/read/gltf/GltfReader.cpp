@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <string_view>
 #include <vector>
@@ -196,37 +197,32 @@ void Mapping::noteNodes() {
 void Mapping::describeNodes(ModelDescription& description) {
     auto const& nodes = asset_.nodes;
     // An object's index by a counting sort of the nodes by domain.
-    std::vector<std::size_t> start(domainKeys_.size() + 1, 0);
+    std::vector<std::uint32_t> start(domainKeys_.size() + 1, 0);
     for (std::size_t const domain : domainOf_) {
         ++start[domain + 1];
     }
     std::partial_sum(start.begin(), start.end(), start.begin());
-    std::vector<std::size_t> objectOf(nodes.size());
+    std::vector<std::uint32_t> objectOf(nodes.size());
+    std::vector<std::size_t> nodeOf(nodes.size());
     for (std::size_t node = 0; node < nodes.size(); ++node) {
         objectOf[node] = start[domainOf_[node]]++;
+        nodeOf[objectOf[node]] = node;
     }
-    description.objects.resize(nodes.size());
+    description.objects.reserve(nodes.size());
     description.sources.resize(nodes.size());
-    for (std::size_t node = 0; node < nodes.size(); ++node) {
-        GltfAsset::Node& read = asset_.nodes[node];
-        ModelDescription::Object& object = description.objects[objectOf[node]];
-        object.key = domainKeys_[domainOf_[node]] + "/node-" + std::to_string(node);
-        object.name = std::move(read.name);
-        object.kind = read.hasChildren ? VoObjFactory::collection : VoObjFactory::part;
-        object.location = read.transform.placementAt(read.position);
-        description.sources[objectOf[node]].node = node;
-    }
-    // The links, once every key is made.
-    for (std::size_t node = 0; node < nodes.size(); ++node) {
-        std::size_t const parent = nodes[node].parent;
-        if (parent == none) {
-            continue;
+    for (std::size_t at = 0; at < nodes.size(); ++at) {
+        std::size_t const node = nodeOf[at];
+        GltfAsset::Node const& read = nodes[node];
+        ModelDescription::Object& object = description.addObject(
+            domainKeys_[domainOf_[node]] + "/node-" + std::to_string(node), read.name,
+            read.hasChildren ? VoObjFactory::collection : VoObjFactory::part,
+            read.transform.placementAt(read.position));
+        if (read.parent != none) {
+            object.in = objectOf[read.parent];
+            object.attachedTo = objectOf[read.parent];
+            object.attachmentType = AttachmentType::fixed;
         }
-        ModelDescription::Object& object = description.objects[objectOf[node]];
-        object.inIndex = objectOf[parent];
-        object.attachIndex = objectOf[parent];
-        object.in = description.objects[objectOf[parent]].key;
-        object.attachment = ModelDescription::Attachment{object.in, AttachmentType::fixed};
+        description.sources[at].node = node;
     }
 }
 
