@@ -31,7 +31,7 @@ FENCE = re.compile(r"^( *)```(\w*)\s*$")
 FOREIGN_VERSION = re.compile(r"Debian|deb\d+u\d+|c\+\+ \(|gcc|clang|CMake \d|cmake \(")
 # Programs that documents may run and that the check knows.
 SCRIPTS = ("bench/compare", "abi/check", ".ci/run", ".ci/memcheck", ".ci/tidy",
-           ".ci/external-host", "docs/make-pictures")
+           ".ci/external-host", "docs/make-pictures", "docs/figures")
 
 
 class Document:

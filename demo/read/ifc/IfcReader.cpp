@@ -5,6 +5,7 @@
 #include "IfcRecords.h"
 #include "IfcSegments.h"
 #include "IfcUnits.h"
+#include "ModelName.h"
 #include "StepFile.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@ using Kind = StepValue::Kind;
 constexpr std::uint32_t none = 0xffffffffU;
 // A domain's key has at most this many segments, so that its objects' keys have at most 16.
 constexpr std::size_t maxDomainDepth = 15;
-constexpr std::size_t maxNameLength = 200;
 
 // The family of `schema` that the reader reads; empty for another.
 std::string_view familyOf(std::string_view schema) {
@@ -36,51 +36,6 @@ std::string_view familyOf(std::string_view schema) {
         }
     }
     return {};
-}
-
-// `text` fit to be a name of the model: valid UTF-8 (each byte that begins no well-formed
-// character as U+FFFD), each control character as a space, blanks at either end left out, at
-// most maxNameLength bytes, cut at a character's end.
-std::string displayName(std::string const& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        auto const byte = static_cast<unsigned char>(text[i]);
-        std::size_t length = byte < 0x80                    ? 1
-                             : byte >= 0xc2 && byte <= 0xdf ? 2
-                             : byte >= 0xe0 && byte <= 0xef ? 3
-                             : byte >= 0xf0 && byte <= 0xf4 ? 4
-                                                            : 0;
-        bool valid = length > 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            valid = (static_cast<unsigned char>(text[i + k]) & 0xc0U) == 0x80;
-        }
-        if (valid && length == 3) { // no overlong forms, no surrogates
-            auto const second = static_cast<unsigned char>(text[i + 1]);
-            valid = !(byte == 0xe0 && second < 0xa0) && !(byte == 0xed && second >= 0xa0);
-        }
-        if (valid && length == 4) {
-            auto const second = static_cast<unsigned char>(text[i + 1]);
-            valid = !(byte == 0xf0 && second < 0x90) && !(byte == 0xf4 && second >= 0x90);
-        }
-        std::string_view piece = valid ? std::string_view(text).substr(i, length) : "\xEF\xBF\xBD";
-        if (valid && length == 1 && (byte < 0x20 || byte == 0x7f)) {
-            piece = " ";
-        }
-        if (valid && length == 2 && byte == 0xc2 &&
-            static_cast<unsigned char>(text[i + 1]) < 0xa0) {
-            piece = " "; // a C1 control
-        }
-        if (out.size() + piece.size() > maxNameLength) {
-            break;
-        }
-        out += piece;
-        i += valid ? length : 1;
-    }
-    auto const first = out.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        return {};
-    }
-    return out.substr(first, out.find_last_not_of(' ') - first + 1);
 }
 
 // The notes of the import, each topic and text once, with the number of objects concerned.
@@ -194,9 +149,9 @@ private:
                                       IfcRecords::label(project->id) + ", is the database");
         }
         StepValues const values = records_.attributes(*project);
-        database_ = displayName(records_.string(values, 2));
+        database_ = model_name::make(records_.string(values, 2));
         if (database_.empty()) {
-            database_ = displayName(records_.string(values, 5));
+            database_ = model_name::make(records_.string(values, 5));
         }
         if (database_.empty()) {
             database_ = "IfcProject " + IfcRecords::label(project->id);
@@ -817,8 +772,8 @@ private:
     }
 
     std::string nameOf(Node const& node) const {
-        std::string name = displayName(decode(node.name));
-        return name.empty() ? displayName(decode(node.longName)) : name;
+        std::string name = model_name::make(decode(node.name));
+        return name.empty() ? model_name::make(decode(node.longName)) : name;
     }
 
     void addObject(ModelDescription& d, std::uint32_t i,
@@ -840,7 +795,7 @@ private:
         Node const& node = nodes_[i];
         ModelDescription::Source source;
         source.id = IfcRecords::label(recordOf(i).id);
-        source.globalId = displayName(decode(node.globalId));
+        source.globalId = model_name::make(decode(node.globalId));
         source.type = std::string(IfcRecords::typeOf(recordOf(i)));
         return source;
     }
