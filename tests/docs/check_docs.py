@@ -176,6 +176,8 @@ class Check:
                 f.write(example.read())
         with open(os.path.join(scratch, "keys.txt"), "w", encoding="utf-8") as f:
             f.write("site/zone-a/pump-1\nsite/yard\n")
+        shutil.copyfile(os.path.join(self.root, "tests", "demo", "ifc", "ifc2x3-storey.ifc"),
+                        os.path.join(scratch, "building.ifc"))
         os.makedirs(os.path.join(scratch, "demo", "models"))
         os.symlink(os.path.join(self.root, "demo", "models", "plant.json"),
                    os.path.join(scratch, "demo", "models", "plant.json"))

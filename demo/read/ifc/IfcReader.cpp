@@ -438,6 +438,7 @@ private:
     // Each emitted node's holder: a spatial element's the one it decomposes; a product's the
     // first emitted node up its chain of wholes and spatial structures.
     void resolveHolders() {
+        std::vector<Reach> const reach = reaches();
         std::size_t bothContainedAndPart = 0;
         for (Node& node : nodes_) {
             if (!node.emitted || node.role == IfcRole::group) {
@@ -450,22 +451,10 @@ private:
             if (node.whole != none && node.container != none) {
                 ++bothContainedAndPart;
             }
-            bool viaWhole = false;
-            std::uint32_t up = none;
-            for (Node const* at = &node; at != nullptr;) {
-                std::uint32_t const next = at->role == IfcRole::spatial ? none
-                                           : at->whole != none          ? at->whole
-                                                                        : at->container;
-                if (next == none) {
-                    break;
-                }
-                viaWhole = viaWhole || at->whole != none;
-                if (nodes_[next].emitted) {
-                    up = next;
-                    break;
-                }
-                at = &nodes_[next];
-            }
+            std::uint32_t const next = stepUp(node);
+            Reach const above = next == none ? Reach{} : reach[next];
+            std::uint32_t const up = above.node;
+            bool const viaWhole = node.whole != none || above.viaWhole;
             node.holder = up;
             node.partOfWhole = up != none && viaWhole && nodes_[up].role != IfcRole::spatial;
             if (node.partOfWhole) {
@@ -485,6 +474,48 @@ private:
                               "are held by what holds it)",
                        count);
         }
+    }
+
+    // The link a product's chain of wholes and spatial structures follows up from it: its
+    // whole, else its spatial structure; none from a spatial element.
+    std::uint32_t stepUp(Node const& node) const noexcept {
+        return node.role == IfcRole::spatial ? none
+               : node.whole != none          ? node.whole
+                                             : node.container;
+    }
+
+    // The first emitted node up a chain from a node, the node itself included, and whether the
+    // chain passed a whole on the way.
+    struct Reach {
+        std::uint32_t node = none;
+        bool viaWhole = false;
+    };
+
+    // Each node's Reach, each worked out once, without recursion.
+    std::vector<Reach> reaches() const {
+        std::vector<Reach> reach(nodes_.size());
+        std::vector<char> known(nodes_.size(), 0);
+        std::vector<std::uint32_t> path;
+        for (std::uint32_t start = 0; start < nodes_.size(); ++start) {
+            std::uint32_t at = start;
+            while (at != none && known[at] == 0 && !nodes_[at].emitted) {
+                path.push_back(at);
+                at = stepUp(nodes_[at]);
+            }
+            Reach above;
+            if (at != none) {
+                above = known[at] != 0 ? reach[at] : Reach{at, false};
+                reach[at] = above;
+                known[at] = 1;
+            }
+            for (auto step = path.rbegin(); step != path.rend(); ++step) {
+                above.viaWhole = above.viaWhole || nodes_[*step].whole != none;
+                reach[*step] = above;
+                known[*step] = 1;
+            }
+            path.clear();
+        }
+        return reach;
     }
 
     // Domains of the spatial elements, parents first; then the domain every node lies in.
@@ -525,18 +556,33 @@ private:
                            "above it",
                        flattened);
         }
-        for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
-            nodes_[i].domain = domainOf(i, ownDomain);
-        }
+        setDomains(ownDomain);
     }
 
-    std::uint32_t domainOf(std::uint32_t node, std::vector<std::uint32_t> const& ownDomain) const {
-        for (std::uint32_t at = node; at != none; at = nodes_[at].holder) {
-            if (nodes_[at].role == IfcRole::spatial) {
-                return ownDomain[at];
+    // Each node lies in the domain of the first spatial element up its holders, or in the
+    // database's; each worked out once, without recursion.
+    void setDomains(std::vector<std::uint32_t> const& ownDomain) {
+        std::vector<char> known(nodes_.size(), 0);
+        std::vector<std::uint32_t> path;
+        for (std::uint32_t start = 0; start < nodes_.size(); ++start) {
+            std::uint32_t at = start;
+            while (at != none && known[at] == 0 && nodes_[at].role != IfcRole::spatial) {
+                path.push_back(at);
+                at = nodes_[at].holder;
             }
+            std::uint32_t const domain = at == none       ? 0
+                                         : known[at] != 0 ? nodes_[at].domain
+                                                          : ownDomain[at];
+            if (at != none) {
+                nodes_[at].domain = domain;
+                known[at] = 1;
+            }
+            for (std::uint32_t const node : path) {
+                nodes_[node].domain = domain;
+                known[node] = 1;
+            }
+            path.clear();
         }
-        return 0;
     }
     // @}
 
