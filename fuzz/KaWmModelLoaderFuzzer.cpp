@@ -1,6 +1,7 @@
 // The libFuzzer targets of the demo's model loader: each input is a model file, named
-// KAWM_FUZZ_INPUT (input.json, or input.ifc for the IFC reader's target), whose figures are
-// printed under KAWM_FUZZ_LABEL.
+// KAWM_FUZZ_INPUT (input.json; input.gltf for the glTF reader's target, whose inputs that begin
+// with the GLB magic are GLB files; input.ifc for the IFC reader's), whose figures are printed
+// under KAWM_FUZZ_LABEL.
 #include "ModelLoaderHarness.h"
 
 #ifndef KAWM_FUZZ_INPUT

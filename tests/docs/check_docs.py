@@ -181,6 +181,9 @@ class Check:
         os.makedirs(os.path.join(scratch, "demo", "models"))
         os.symlink(os.path.join(self.root, "demo", "models", "plant.json"),
                    os.path.join(scratch, "demo", "models", "plant.json"))
+        os.makedirs(os.path.join(scratch, "tests", "demo"))
+        os.symlink(os.path.join(self.root, "tests", "demo", "gltf"),
+                   os.path.join(scratch, "tests", "demo", "gltf"))
 
     def program_in_scratch(self, scratch, path):
         """Links the build's program of the same name at `path` in the scratch folder."""
