@@ -80,7 +80,7 @@ Figures measure(std::string const& path) {
         auto start = Clock::now();
         auto read = readModelFile(path, defaultMaxModelSize);
         figures.read += since(start);
-        std::string const& bytes = std::get<std::string>(read);
+        ModelText const& bytes = std::get<ModelText>(read);
         figures.fileBytes = bytes.size();
         start = Clock::now();
         LoadProgress const progress = [&](LoadStage stage, std::uint64_t done,

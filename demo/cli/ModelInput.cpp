@@ -19,7 +19,7 @@ std::uint64_t fileSize(std::string const& path) {
 } // namespace
 
 std::string_view ModelInput::text() const noexcept {
-    return embedded ? embeddedModelText() : std::string_view(bytes);
+    return embedded ? embeddedModelText() : bytes.view();
 }
 
 std::variant<ModelInput, ModelError> ModelInput::read(Options const& options,
@@ -39,7 +39,7 @@ std::variant<ModelInput, ModelError> ModelInput::read(Options const& options,
     if (auto* const error = std::get_if<ModelError>(&read)) {
         return std::move(*error);
     }
-    input.bytes = std::move(std::get<std::string>(read));
+    input.bytes = std::move(std::get<ModelText>(read));
     progress.advance(input.bytes.size());
     progress.end();
     return input;

@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "ModelError.h"
+#include "ModelText.h"
 #include "ProgressSink.h"
 
 #include <string>
@@ -13,9 +14,9 @@
 namespace kawm::demo::cli {
 
 /// The bytes of a model and the name that messages give it. The text of a file or of standard
-/// input is held here; the embedded example's is only viewed.
+/// input is held here, padded for the parser; the embedded example's is only viewed.
 struct ModelInput {
-    std::string bytes; ///< empty for the embedded example
+    ModelText bytes; ///< empty for the embedded example
     std::string name;
     bool embedded = false;
 

@@ -108,17 +108,19 @@ ExitStatus run(int argc, char const* const* argv) {
     if (auto const* const error = std::get_if<ModelError>(&read)) {
         return modelError(*error, progress);
     }
-    ModelInput const& input = std::get<ModelInput>(read);
+    ModelInput& input = std::get<ModelInput>(read);
+    std::uint64_t const bytes = input.text().size();
     LoadProgress const stages = loadStages(progress.stages());
-    // A file's text is read in place; the embedded text is copied.
+    // A file's text is read in place, and goes before the model is built; the embedded text is
+    // copied.
     auto loaded = input.embedded ? loadModel(input.text(), input.name, stages)
-                                 : loadModel(input.bytes, input.name, stages);
+                                 : loadModel(std::move(input.bytes), input.name, stages);
     if (auto const* const error = std::get_if<ModelError>(&loaded)) {
         return modelError(*error, progress);
     }
     Model& model = *std::get<std::unique_ptr<Model>>(loaded);
     VoObjLocationUpdatesCache::drain(); // the moves of building concern no one
-    report::Loaded const what{model, input.name, input.text().size(), progress};
+    report::Loaded const what{model, input.name, bytes, progress};
     if (o.keysFile) {
         return report::keys(*o.keysFile == "-" ? std::cin : keysFile, *o.keysFile, what);
     }

@@ -343,22 +343,28 @@ private:
                      std::vector<std::uint64_t>(assembly.begin() + 1, assembly.end()), false);
         }
         if (products < size) {
-            std::uint64_t const system = next();
-            text_ << '#' << system << "=IFCDISTRIBUTIONSYSTEM(";
-            globalId();
-            text_ << ",$,'Pipes of level " << level + 1 << "',$,$,$,.DOMESTICCOLDWATER.);\n";
-            --left_;
-            if (!pipes.empty()) {
-                text_ << '#' << next() << "=IFCRELASSIGNSTOGROUP(";
-                globalId();
-                text_ << ",$,$,$,(";
-                for (std::size_t i = 0; i < pipes.size(); ++i) {
-                    text_ << (i == 0 ? "#" : ",#") << pipes[i];
-                }
-                text_ << "),$,#" << system << ");\n";
-            }
+            system(level, pipes);
         }
         return storey;
+    }
+
+    // The storey's distribution system, and the assignment of its pipes to it.
+    void system(std::uint64_t level, std::vector<std::uint64_t> const& pipes) {
+        std::uint64_t const system = next();
+        text_ << '#' << system << "=IFCDISTRIBUTIONSYSTEM(";
+        globalId();
+        text_ << ",$,'Pipes of level " << level + 1 << "',$,$,$,.DOMESTICCOLDWATER.);\n";
+        --left_;
+        if (pipes.empty()) {
+            return;
+        }
+        text_ << '#' << next() << "=IFCRELASSIGNSTOGROUP(";
+        globalId();
+        text_ << ",$,$,$,(";
+        for (std::size_t i = 0; i < pipes.size(); ++i) {
+            text_ << (i == 0 ? "#" : ",#") << pipes[i];
+        }
+        text_ << "),$,#" << system << ");\n";
     }
 
     std::uint64_t left_;

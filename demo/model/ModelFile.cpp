@@ -3,11 +3,11 @@
 #include "JsonDocument.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +16,7 @@
 namespace kawm::demo {
 
 static_assert(defaultMaxModelSize == JsonDocument::maxSize);
+static_assert(ModelText::padding >= JsonDocument::padding);
 
 namespace {
 
@@ -104,14 +105,22 @@ private:
     std::size_t searched_ = 0;
 };
 
-// Appends what `fd` gives to `bytes`, piece by piece, up to its end or until `judge`, told of
-// the bytes after each piece, says to stop; the error, when there is one.
+// Reads what `fd` gives into `bytes`, piece by piece, up to its end or until `judge`, told of
+// the bytes after each piece, says to stop; the error, when there is one. The pieces are read
+// into the text's room, which grows as a vector does when the room that `bytes` has is used up.
 template <class Judge>
 std::optional<ModelError> readPieces(int fd, std::string const& name, std::uint64_t maxBytes,
-                                     std::string& bytes, Judge&& judge) {
-    std::array<char, std::size_t{1} << 16U> buffer{};
+                                     ModelText& bytes, Judge&& judge) {
+    constexpr std::size_t piece = std::size_t{1} << 16U;
     while (true) {
-        ssize_t const n = read(fd, buffer.data(), buffer.size());
+        if (bytes.room().empty()) {
+            bytes.reserve(std::max(bytes.size() + piece, 2 * bytes.size()));
+        }
+        // No more than one byte beyond the limit, which is then refused.
+        std::span<char> const room = bytes.room();
+        std::size_t const wanted = static_cast<std::size_t>(std::min<std::uint64_t>(
+            {room.size(), maxBytes - bytes.size() + 1, std::uint64_t{1} << 30U}));
+        ssize_t const n = read(fd, room.data(), wanted);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -124,8 +133,8 @@ std::optional<ModelError> readPieces(int fd, std::string const& name, std::uint6
         if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
             return tooLarge(name, maxBytes);
         }
-        bytes.append(buffer.data(), static_cast<std::size_t>(n));
-        Verdict verdict = judge(std::string_view(bytes));
+        bytes.commit(static_cast<std::size_t>(n));
+        Verdict verdict = judge(bytes.view());
         if (auto* const error = std::get_if<ModelError>(&verdict)) {
             return std::move(*error);
         }
@@ -137,8 +146,7 @@ std::optional<ModelError> readPieces(int fd, std::string const& name, std::uint6
 
 } // namespace
 
-std::variant<std::string, ModelError> readModelFile(std::string const& path,
-                                                    std::uint64_t maxBytes) {
+std::variant<ModelText, ModelError> readModelFile(std::string const& path, std::uint64_t maxBytes) {
     File const file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.fd() < 0) {
         return fileError(path, "cannot open the file: " + systemReason(errno));
@@ -156,8 +164,9 @@ std::variant<std::string, ModelError> readModelFile(std::string const& path,
     if (static_cast<std::uint64_t>(status.st_size) > maxBytes) {
         return tooLarge(path, maxBytes);
     }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(status.st_size));
+    // A byte beyond the size, so that the read that finds the end needs no more room.
+    ModelText bytes;
+    bytes.reserve(static_cast<std::size_t>(status.st_size) + 1);
     if (auto error = readPieces(file.fd(), path, maxBytes, bytes,
                                 [](std::string_view) { return Verdict(Next::readOn); })) {
         return std::move(*error);
@@ -165,9 +174,9 @@ std::variant<std::string, ModelError> readModelFile(std::string const& path,
     return bytes;
 }
 
-std::variant<std::string, ModelError> readModelStream(int fd, std::string const& name,
-                                                      std::uint64_t maxBytes) {
-    std::string bytes;
+std::variant<ModelText, ModelError> readModelStream(int fd, std::string const& name,
+                                                    std::uint64_t maxBytes) {
+    ModelText bytes;
     if (auto error = readPieces(fd, name, maxBytes, bytes, StreamEnd(name))) {
         return std::move(*error);
     }

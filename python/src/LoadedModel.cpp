@@ -26,7 +26,7 @@ LoadedModel::~LoadedModel() {
     model_.reset();
 }
 
-std::shared_ptr<LoadedModel> LoadedModel::build(std::string const& text, std::string name) {
+std::shared_ptr<LoadedModel> LoadedModel::build(demo::ModelText const& text, std::string name) {
     auto described = demo::describeModel(text, name);
     if (auto* const error = std::get_if<demo::ModelError>(&described)) {
         throw std::move(*error);
@@ -48,18 +48,18 @@ std::shared_ptr<LoadedModel> LoadedModel::load(std::filesystem::path const& path
     if (auto* const error = std::get_if<demo::ModelError>(&read)) {
         throw std::move(*error);
     }
-    return build(std::get<std::string>(read), path.string());
+    return build(std::get<demo::ModelText>(read), path.string());
 }
 
 std::shared_ptr<LoadedModel> LoadedModel::fromText(std::string const& text, std::string name) {
-    return build(text, std::move(name));
+    return build(demo::ModelText(text), std::move(name));
 }
 
 std::shared_ptr<LoadedModel> LoadedModel::generate(std::uint64_t objects, std::uint64_t seed) {
     std::ostringstream text;
     demo::ModelGenerator(objects, seed).write(text);
-    return build(std::move(text).str(), "<generated: " + std::to_string(objects) +
-                                            " objects, seed " + std::to_string(seed) + ">");
+    return build(demo::ModelText(text.view()), "<generated: " + std::to_string(objects) +
+                                                   " objects, seed " + std::to_string(seed) + ">");
 }
 
 } // namespace kawm::python

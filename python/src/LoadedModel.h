@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Model.h"
+#include "ModelText.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -46,7 +47,7 @@ private:
     LoadedModel(std::unique_ptr<demo::Model> model, std::string name) noexcept;
 
     /// Describes `text` and builds the description.
-    static std::shared_ptr<LoadedModel> build(std::string const& text, std::string name);
+    static std::shared_ptr<LoadedModel> build(demo::ModelText const& text, std::string name);
 
     std::unique_ptr<demo::Model> model_;
     std::string name_;

@@ -24,11 +24,9 @@ void makeHostile(ModelDescription& description) {
     description.database += broken;
     for (std::size_t i = 0; i < description.objects.size(); ++i) {
         ModelDescription::Object& obj = description.objects[i];
-        if (i % 2 == 0) {
-            obj.name += broken;
-        } else {
-            obj.name += " \x07 bell \t tab \x1b[31m escape \x7f delete";
-        }
+        std::string name(description.nameOf(obj));
+        name += i % 2 == 0 ? broken : " \x07 bell \t tab \x1b[31m escape \x7f delete";
+        obj.name = description.addText(name);
     }
     description.import = ModelDescription::Import{
         "ifc</script><script>window.pwned = 6</script>",
@@ -56,7 +54,7 @@ int main(int argc, char** argv) {
         std::cerr << error->what() << '\n';
         return 1;
     }
-    auto described = kawm::demo::describeModel(std::get<std::string>(read), argv[1]);
+    auto described = kawm::demo::describeModel(std::get<kawm::demo::ModelText>(read), argv[1]);
     if (auto const* error = std::get_if<ModelError>(&described)) {
         std::cerr << error->what() << '\n';
         return 1;

@@ -53,7 +53,23 @@ std::size_t objectOf(ModelDescription const& d, std::string const& id) {
 }
 
 std::string keyOf(ModelDescription const& d, std::string const& id) {
-    return d.objects[objectOf(d, id)].key;
+    return std::string(d.keyOf(d.objects[objectOf(d, id)]));
+}
+
+// The key of the object that `link`, an index in the description, names; "" for none.
+std::string keyAt(ModelDescription const& d, std::uint32_t link) {
+    return link == ModelDescription::noObject ? std::string()
+                                              : std::string(d.keyOf(d.objects.at(link)));
+}
+
+// The keys of the members of logical collection `object`.
+std::vector<std::string> membersOf(ModelDescription const& d,
+                                   ModelDescription::Object const& object) {
+    std::vector<std::string> keys;
+    for (std::uint32_t const member : d.membersOf(object)) {
+        keys.push_back(keyAt(d, member));
+    }
+    return keys;
 }
 
 // The absolute placement that the module answers for the object from record `id`.
@@ -113,7 +129,7 @@ TEST(IfcReader, ConvertsFeetAndPlacesOnGridsAndAlignments) {
         expectPlaced(*model, "#67", {96, 0, 0}, {-half, half, 0}, z); // along a direction
         expectPlaced(*model, "#71", {100, 0, 0}, {0, 1, 0}, z);       // a circle: the grid's
         auto const& d = model->description();
-        EXPECT_EQ(d.objects[objectOf(d, "#60")].attachment->to, keyOf(d, "#20"));
+        EXPECT_EQ(keyAt(d, d.objects[objectOf(d, "#60")].attachedTo), keyOf(d, "#20"));
         ASSERT_EQ(d.import->notes.size(), 1U);
         EXPECT_EQ(d.import->notes[0].topic, "placed at PlacementRelTo");
         EXPECT_EQ(d.import->notes[0].count, 1U);
@@ -161,15 +177,14 @@ TEST(IfcReader, MapsTheSpatialStructureOntoDomainsAndScopes) {
                           Case{"#60", nullptr}, Case{"#73", "#30"}, Case{"#20", "#10"}}) {
         auto const& object = d.objects[objectOf(d, c.id)];
         if (c.attachedTo == nullptr) {
-            EXPECT_FALSE(object.attachment) << c.id;
+            EXPECT_EQ(object.attachedTo, ModelDescription::noObject) << c.id;
         } else {
-            ASSERT_TRUE(object.attachment) << c.id;
-            EXPECT_EQ(object.attachment->to, keyOf(d, c.attachedTo)) << c.id;
+            EXPECT_EQ(keyAt(d, object.attachedTo), keyOf(d, c.attachedTo)) << c.id;
         }
     }
     // Two pipes of one name are keyed by their GlobalIds, '$' made legal.
     EXPECT_EQ(keyOf(d, "#80"), "Site/Building/Ground_floor/1c6Q-W7iL5Vw0_9Yt2oF8N");
-    EXPECT_EQ(d.objects[objectOf(d, "#80")].name, "Pipe");
+    EXPECT_EQ(d.nameOf(d.objects[objectOf(d, "#80")]), "Pipe");
     EXPECT_EQ(d.sources[objectOf(d, "#80")].globalId, "1c6Q$W7iL5Vw0_9Yt2oF8N");
     EXPECT_EQ(d.sources[objectOf(d, "#40")].type, "IFCWALLSTANDARDCASE");
     ASSERT_EQ(d.import->notes.size(), 1U);
@@ -201,13 +216,13 @@ TEST(IfcReader, MapsAssembliesNestingAndGroupsOntoComponentsAndLogicalCollection
              Case{"#80", VoObjFactory::logicalCollection, nullptr},
          }) {
         EXPECT_EQ(object(c.id).kind, c.kind) << c.id;
-        EXPECT_EQ(object(c.id).in, c.in == nullptr ? "" : keyOf(d, c.in)) << c.id;
+        EXPECT_EQ(keyAt(d, object(c.id).in), c.in == nullptr ? "" : keyOf(d, c.in)) << c.id;
     }
-    EXPECT_EQ(object("#80").name, "Offices"); // no Name: the zone's LongName
-    EXPECT_EQ(object("#80").members, (std::vector{keyOf(d, "#70"), keyOf(d, "#72")}));
-    EXPECT_EQ(object("#81").members, (std::vector{keyOf(d, "#60"), keyOf(d, "#30")}));
-    EXPECT_EQ(object("#82").members, (std::vector{keyOf(d, "#80"), keyOf(d, "#81")}));
-    EXPECT_EQ(object("#83").members, (std::vector{keyOf(d, "#30")}));
+    EXPECT_EQ(d.nameOf(object("#80")), "Offices"); // no Name: the zone's LongName
+    EXPECT_EQ(membersOf(d, object("#80")), (std::vector{keyOf(d, "#70"), keyOf(d, "#72")}));
+    EXPECT_EQ(membersOf(d, object("#81")), (std::vector{keyOf(d, "#60"), keyOf(d, "#30")}));
+    EXPECT_EQ(membersOf(d, object("#82")), (std::vector{keyOf(d, "#80"), keyOf(d, "#81")}));
+    EXPECT_EQ(membersOf(d, object("#83")), (std::vector{keyOf(d, "#30")}));
     bool sub = false;
     VoObj const* const bolt = Model::aspectOf(*model->find(keyOf(d, "#50")))->voObj();
     kaWmComponentIsSubComponent(bolt, sub);
@@ -308,9 +323,9 @@ TEST(IfcReader, MakesUniqueLegalKeysAndPrintableNames) {
     std::string const long_ = keyOf(d, "#24");
     EXPECT_EQ(long_.size(), 5U + 64U);
     EXPECT_TRUE(long_.starts_with("Hall/W_nd__tab_zzz"));
-    EXPECT_EQ(d.objects[objectOf(d, "#24")].name.size(), 200U);
-    EXPECT_TRUE(d.objects[objectOf(d, "#24")].name.starts_with("W\xC3\xA4nd/ tab zz"));
-    EXPECT_EQ(d.objects[objectOf(d, "#25")].name, ""); // blank: none
+    EXPECT_EQ(d.nameOf(d.objects[objectOf(d, "#24")]).size(), 200U);
+    EXPECT_TRUE(d.nameOf(d.objects[objectOf(d, "#24")]).starts_with("W\xC3\xA4nd/ tab zz"));
+    EXPECT_EQ(d.nameOf(d.objects[objectOf(d, "#25")]), ""); // blank: none
     EXPECT_EQ(kawm_test::ruleFault(d), "");
 }
 
@@ -327,7 +342,7 @@ TEST(IfcReader, BreaksAnAttachmentThatWouldCloseACycleWithHolding) {
     auto const model = load(text);
     ASSERT_TRUE(model);
     auto const& d = model->description();
-    EXPECT_FALSE(d.objects[objectOf(d, "#10")].attachment);
+    EXPECT_EQ(d.objects[objectOf(d, "#10")].attachedTo, ModelDescription::noObject);
     EXPECT_EQ(d.import->notes.back().topic, "attachment");
     expectPlaced(*model, "#10", {1, 2, 0}, {1, 0, 0}, {0, 0, 1});
     EXPECT_EQ(kawm_test::placementFault(*model, text), "");
@@ -344,7 +359,7 @@ TEST(IfcReader, RefusesABrokenFileWithOneLine) {
     for (Case const& c : {
              Case{file(wall), 11, "ObjectPlacement refers to #11, which the file does not hold"},
              Case{file(wall + "#11=IFCCARTESIANPOINT((0.,0.,0.));\n"), 11,
-                  "an IFCCARTESIANPOINT, which cannot stand there"},
+                  "#11 (IFCCARTESIANPOINT), which cannot stand there"},
              Case{file(wall + "#11=IFCLOCALPLACEMENT(#13,#12);\n#12=IFCAXIS2PLACEMENT3D(#4,$,$);\n"
                               "#13=IFCLOCALPLACEMENT(#11,#12);\n"),
                   12, "a cycle of placements: #11 -> #13 -> #11"},
@@ -377,7 +392,7 @@ TEST(IfcReader, RefusesABrokenFileWithOneLine) {
                        "#13=IFCRELAGGREGATES('r',$,$,$,#11,(#10));\n"),
                   11, "a cycle of its spatial structure"},
              Case{file("#10=IFCRELCONTAINEDINSPATIALSTRUCTURE('c',$,$,$,(#11),#1);\n"), 11,
-                  "RelatingStructure refers to #1, an IFCPROJECT"},
+                  "RelatingStructure refers to #1 (IFCPROJECT)"},
              Case{file(wall).substr(0, file(wall).size() - 30), 11, "cut short"},
          }) {
         auto const result = kawm::demo::describeModel(c.text, "bad.ifc");

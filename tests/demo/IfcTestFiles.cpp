@@ -43,23 +43,28 @@ std::string modelFileOf(ModelDescription const& d) {
         domains.push_back(entry);
     }
     nlohmann::json objects = nlohmann::json::array();
+    auto const keyAt = [&d](std::uint32_t i) { return std::string(d.keyOf(d.objects.at(i))); };
     for (auto const& object : d.objects) {
-        nlohmann::json entry{{"key", object.key},
+        nlohmann::json entry{{"key", d.keyOf(object)},
                              {"kind", ModelDescription::kindName(object.kind)},
                              {"location", locationOf(object.location)}};
-        if (!object.name.empty()) {
-            entry["name"] = object.name;
+        if (!d.nameOf(object).empty()) {
+            entry["name"] = d.nameOf(object);
         }
-        if (!object.in.empty()) {
-            entry["in"] = object.in;
+        if (object.in != ModelDescription::noObject) {
+            entry["in"] = keyAt(object.in);
         }
-        if (object.attachment) {
+        if (object.attachedTo != ModelDescription::noObject) {
             entry["attach"] = {
-                {"to", object.attachment->to},
-                {"type", ModelDescription::attachmentTypeName(object.attachment->type)}};
+                {"to", keyAt(object.attachedTo)},
+                {"type", ModelDescription::attachmentTypeName(object.attachmentType)}};
         }
-        if (!object.members.empty()) {
-            entry["members"] = object.members;
+        if (object.memberCount > 0) {
+            nlohmann::json members = nlohmann::json::array();
+            for (std::uint32_t const member : d.membersOf(object)) {
+                members.push_back(keyAt(member));
+            }
+            entry["members"] = std::move(members);
         }
         objects.push_back(entry);
     }
@@ -117,7 +122,8 @@ std::string placementFault(kawm::demo::Model const& model, std::string_view text
             return id + " is no object of the model";
         }
         ifc::Frame const& expected = placements.evaluate(*placement).frame;
-        KaObj const* const obj = model.find(description.objects[found->second].key);
+        std::string const key(description.keyOf(description.objects[found->second]));
+        KaObj const* const obj = model.find(key);
         UXTran3D answer;
         kawm::demo::Model::aspectOf(*obj)->getAbsLocInStandardForm(answer);
         double scale = 1;
@@ -131,9 +137,9 @@ std::string placementFault(kawm::demo::Model const& model, std::string_view text
                                         : expected.origin[static_cast<std::size_t>(row)];
                 double const tolerance = 1e-9 * (column < 3 ? 1 : scale);
                 if (!(std::abs(answer(row, column) - want) <= tolerance)) {
-                    return id + " (" + description.objects[found->second].key + "): element (" +
-                           std::to_string(row) + ", " + std::to_string(column) + ") is " +
-                           std::to_string(answer(row, column)) + ", not " + std::to_string(want);
+                    return id + " (" + key + "): element (" + std::to_string(row) + ", " +
+                           std::to_string(column) + ") is " + std::to_string(answer(row, column)) +
+                           ", not " + std::to_string(want);
                 }
             }
         }

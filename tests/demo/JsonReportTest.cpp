@@ -120,7 +120,7 @@ TEST_P(FullJsonReport, HoldsWhatTheModuleAnswersForEveryObject) {
     Json const& placements = report.at("placements").at("objects");
     ASSERT_EQ(placements.size(), model->objects().size());
     for (std::size_t i = 0; i < placements.size(); ++i) {
-        std::string const& key = model->objects()[i].key;
+        std::string const key(model->objects()[i].key);
         EXPECT_EQ(placements[i].at("key"), key);
         expectMatrix(placements[i].at("absolute"), absolute[i], key);
         expectMatrix(placements[i].at("relative"), relative[i], key);

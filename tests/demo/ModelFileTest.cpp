@@ -74,8 +74,8 @@ TEST(ModelStream, IsReadToItsEndWithinTheLimit) {
     std::string const text = "{\"format\": \"kawm-model/1\"}\n";
     Text const all(text);
     auto const read = readModelStream(all.fd(), "in", limit);
-    ASSERT_TRUE(std::holds_alternative<std::string>(read));
-    EXPECT_EQ(std::get<std::string>(read), text);
+    ASSERT_TRUE(std::holds_alternative<kawm::demo::ModelText>(read));
+    EXPECT_EQ(std::get<kawm::demo::ModelText>(read).view(), text);
 
     Text const over(text);
     auto const refused = readModelStream(over.fd(), "in", text.size() - 1);
@@ -99,8 +99,8 @@ TEST(ModelStream, StopsAtTheFirstNulWithItsPlace) {
         auto const endless = readModelStream(zeros.fd(), "zeros", limit);
         if (head == "glTF") {
             // a binary container that declares no length beyond its header
-            ASSERT_TRUE(std::holds_alternative<std::string>(endless));
-            EXPECT_LT(std::get<std::string>(endless).size(), 1U << 20U);
+            ASSERT_TRUE(std::holds_alternative<kawm::demo::ModelText>(endless));
+            EXPECT_LT(std::get<kawm::demo::ModelText>(endless).size(), 1U << 20U);
             continue;
         }
         ASSERT_TRUE(std::holds_alternative<ModelError>(endless)) << head;
@@ -122,16 +122,16 @@ TEST(ModelStream, ReadsABinaryContainerUpToItsDeclaredLength) {
     std::string const header("glTF\x02\0\0\0\x00\x01\0\0", 12); // 256 bytes
     Feed const endless(header, '\0');
     auto const read = readModelStream(endless.fd(), "in.glb", limit);
-    ASSERT_TRUE(std::holds_alternative<std::string>(read));
-    std::string const& bytes = std::get<std::string>(read);
+    ASSERT_TRUE(std::holds_alternative<kawm::demo::ModelText>(read));
+    std::string_view const bytes = std::get<kawm::demo::ModelText>(read).view();
     EXPECT_GT(bytes.size(), 256U);
     EXPECT_LE(bytes.size(), 256U + (1U << 16U));
     EXPECT_EQ(bytes.substr(0, 12), header);
 
     Text const whole(header + std::string(244, '\0'));
     auto const exact = readModelStream(whole.fd(), "in.glb", limit);
-    ASSERT_TRUE(std::holds_alternative<std::string>(exact));
-    EXPECT_EQ(std::get<std::string>(exact).size(), 256U);
+    ASSERT_TRUE(std::holds_alternative<kawm::demo::ModelText>(exact));
+    EXPECT_EQ(std::get<kawm::demo::ModelText>(exact).size(), 256U);
 }
 
 } // namespace

@@ -186,7 +186,7 @@ Frame IfcPlacements::local(Record const& placement, Fallback& fallback) {
     Record const* const target =
         records_.followValue(placement, "RelativePlacement", ref,
                              {IfcRole::axis2Placement3D, IfcRole::axis2Placement2D}, false);
-    return axis2Placement(placement, *target, fallback);
+    return axis2Placement(*target, fallback);
 }
 
 Frame IfcPlacements::linear(Record const& placement, Fallback& fallback) {
@@ -201,12 +201,10 @@ Frame IfcPlacements::linear(Record const& placement, Fallback& fallback) {
     StepValue const ref = values[*cartesian];
     Record const* const target = records_.followValue(placement, "CartesianPosition", ref,
                                                       {IfcRole::axis2Placement3D}, false);
-    return axis2Placement(placement, *target, fallback);
+    return axis2Placement(*target, fallback);
 }
 
-Frame IfcPlacements::axis2Placement(Record const& from, Record const& placement,
-                                    Fallback& fallback) const {
-    (void)from;
+Frame IfcPlacements::axis2Placement(Record const& placement, Fallback& fallback) const {
     StepValues values = records_.attributes(placement);
     bool const threeD = IfcRecords::roleOf(placement) == IfcRole::axis2Placement3D;
     auto const locationAt = IfcRecords::given(values, 0);
@@ -342,7 +340,7 @@ Frame IfcPlacements::grid(Record const& placement, Fallback& fallback) {
     }
     Record const& locationRecord = *records_.followValue(placement, "PlacementLocation", location,
                                                          {IfcRole::virtualGridIntersection}, false);
-    std::optional<Intersection> const at = intersection(placement, locationRecord, fallback);
+    std::optional<Intersection> const at = intersection(locationRecord, fallback);
     if (!at) {
         return {};
     }
@@ -364,7 +362,7 @@ Frame IfcPlacements::grid(Record const& placement, Fallback& fallback) {
                 records_.fail(placement, "its PlacementRefDirection has no length in the grid's "
                                          "plane");
             }
-        } else if (auto const towards = intersection(placement, target, fallback)) {
+        } else if (auto const towards = intersection(target, fallback)) {
             Vector const d =
                 normalised({towards->point[0] - at->point[0], towards->point[1] - at->point[1], 0});
             x = isZero(d) ? x : d;
@@ -376,9 +374,7 @@ Frame IfcPlacements::grid(Record const& placement, Fallback& fallback) {
 }
 
 std::optional<IfcPlacements::Intersection>
-IfcPlacements::intersection(Record const& from, Record const& virtualIntersection,
-                            Fallback& fallback) const {
-    (void)from;
+IfcPlacements::intersection(Record const& virtualIntersection, Fallback& fallback) const {
     StepValues values = records_.attributes(virtualIntersection);
     auto const axesAt = IfcRecords::given(values, 0);
     if (!axesAt || values[*axesAt].kind != Kind::list || values.count(*axesAt) != 2) {
@@ -459,77 +455,78 @@ std::optional<IfcPlacements::Line> IfcPlacements::axisLine(Record const& axis,
 
 std::optional<IfcPlacements::Line> IfcPlacements::curveLine(Record const& curve,
                                                             Fallback& fallback) const {
-    StepValues values = records_.attributes(curve);
+    StepValues const values = records_.attributes(curve);
     IfcRole const role = IfcRecords::roleOf(curve);
     auto const first = IfcRecords::given(values, 0);
     if (!first) {
         records_.fail(curve, "it has no first attribute");
     }
-    Line line{};
+    std::optional<Line> line;
     if (role == IfcRole::trimmedCurve) {
-        bool const reversed = [&] {
-            auto const sense = IfcRecords::given(values, 3);
-            return sense && values[*sense].kind == Kind::enumeration && values[*sense].text == "F";
-        }();
+        auto const sense = IfcRecords::given(values, 3);
+        bool const reversed =
+            sense && values[*sense].kind == Kind::enumeration && values[*sense].text == "F";
         StepValue const basisRef = values[*first];
         Record const* const basis = records_.followValue(curve, "BasisCurve", basisRef,
                                                          {IfcRole::polyline, IfcRole::line}, true);
-        if (basis == nullptr) {
-            fallback = Fallback::gridCurveNotALine;
-            return std::nullopt;
-        }
-        std::optional<Line> basisLine = curveLine(*basis, fallback);
-        if (basisLine && reversed) {
-            for (double& c : basisLine->direction) {
+        line = basis == nullptr ? std::nullopt : curveLine(*basis, fallback);
+        if (line && reversed) {
+            for (double& c : line->direction) {
                 c = -c;
             }
         }
-        return basisLine;
+    } else if (role == IfcRole::polyline) {
+        line = polylineLine(curve, values, *first);
+    } else {
+        line = lineLine(curve, values, *first);
     }
-    if (role == IfcRole::polyline) {
-        if (values[*first].kind != Kind::list || values.count(*first) != 2) {
-            fallback = Fallback::gridCurveNotALine;
-            return std::nullopt;
-        }
-        StepValue const a = values[StepValues::first(*first)];
-        StepValue const b = values[values.next(StepValues::first(*first))];
-        std::optional<Vector> const start = point(curve, a);
-        std::optional<Vector> const end = point(curve, b);
-        if (!start || !end) {
-            fallback = Fallback::gridCurveNotALine;
-            return std::nullopt;
-        }
-        line.point = {(*start)[0], (*start)[1], 0};
-        line.direction = normalised({(*end)[0] - (*start)[0], (*end)[1] - (*start)[1], 0});
-    } else { // IfcLine: Pnt, Dir (an IfcVector: Orientation, Magnitude)
-        StepValue const pnt = values[*first];
-        auto const dirAt = IfcRecords::given(values, 1);
-        if (!dirAt) {
-            records_.fail(curve, "it has no Dir");
-        }
-        StepValue const dir = values[*dirAt];
-        std::optional<Vector> const start = point(curve, pnt);
-        if (!start) {
-            fallback = Fallback::gridCurveNotALine;
-            return std::nullopt;
-        }
-        Record const& vector = *records_.followValue(curve, "Dir", dir, {IfcRole::vector}, false);
-        values = records_.attributes(vector);
-        auto const orientation = IfcRecords::given(values, 0);
-        if (!orientation) {
-            records_.fail(vector, "it has no Orientation");
-        }
-        StepValue const orientationRef = values[*orientation];
-        std::size_t count = 0;
-        Vector d = direction(vector, "Orientation", orientationRef, count);
-        line.point = {(*start)[0], (*start)[1], 0};
-        line.direction = normalised({d[0], d[1], 0});
-    }
-    if (isZero(line.direction)) {
+    if (!line || isZero(line->direction)) {
         fallback = Fallback::gridCurveNotALine;
         return std::nullopt;
     }
     return line;
+}
+
+std::optional<IfcPlacements::Line> IfcPlacements::polylineLine(Record const& curve,
+                                                               StepValues const& values,
+                                                               std::size_t points) const {
+    if (values[points].kind != Kind::list || values.count(points) != 2) {
+        return std::nullopt;
+    }
+    StepValue const a = values[StepValues::first(points)];
+    StepValue const b = values[values.next(StepValues::first(points))];
+    std::optional<Vector> const start = point(curve, a);
+    std::optional<Vector> const end = point(curve, b);
+    if (!start || !end) {
+        return std::nullopt;
+    }
+    return Line{{(*start)[0], (*start)[1], 0},
+                normalised({(*end)[0] - (*start)[0], (*end)[1] - (*start)[1], 0})};
+}
+
+// An IfcLine: Pnt, and Dir, an IfcVector of an Orientation and a Magnitude.
+std::optional<IfcPlacements::Line>
+IfcPlacements::lineLine(Record const& curve, StepValues const& values, std::size_t pnt) const {
+    StepValue const pntRef = values[pnt];
+    auto const dirAt = IfcRecords::given(values, 1);
+    if (!dirAt) {
+        records_.fail(curve, "it has no Dir");
+    }
+    StepValue const dirRef = values[*dirAt];
+    std::optional<Vector> const start = point(curve, pntRef);
+    if (!start) {
+        return std::nullopt;
+    }
+    Record const& vector = *records_.followValue(curve, "Dir", dirRef, {IfcRole::vector}, false);
+    StepValues const vectorValues = records_.attributes(vector);
+    auto const orientation = IfcRecords::given(vectorValues, 0);
+    if (!orientation) {
+        records_.fail(vector, "it has no Orientation");
+    }
+    StepValue const orientationRef = vectorValues[*orientation];
+    std::size_t count = 0;
+    Vector const d = direction(vector, "Orientation", orientationRef, count);
+    return Line{{(*start)[0], (*start)[1], 0}, normalised({d[0], d[1], 0})};
 }
 
 std::string_view IfcPlacements::describe(Fallback fallback) noexcept {

@@ -84,8 +84,7 @@ private:
     Frame linear(IfcRecords::Record const& placement, Fallback& fallback);
     Frame grid(IfcRecords::Record const& placement, Fallback& fallback);
 
-    Frame axis2Placement(IfcRecords::Record const& from, IfcRecords::Record const& placement,
-                         Fallback& fallback) const;
+    Frame axis2Placement(IfcRecords::Record const& placement, Fallback& fallback) const;
     std::optional<Frame::Vector> point(IfcRecords::Record const& from,
                                        StepValue const& reference) const;
     Frame::Vector direction(IfcRecords::Record const& from, char const* name,
@@ -98,11 +97,14 @@ private:
         Line first;
         std::uint64_t grid = 0;
     };
-    std::optional<Intersection> intersection(IfcRecords::Record const& from,
-                                             IfcRecords::Record const& virtualIntersection,
+    std::optional<Intersection> intersection(IfcRecords::Record const& virtualIntersection,
                                              Fallback& fallback) const;
     std::optional<Line> axisLine(IfcRecords::Record const& axis, Fallback& fallback) const;
     std::optional<Line> curveLine(IfcRecords::Record const& curve, Fallback& fallback) const;
+    std::optional<Line> polylineLine(IfcRecords::Record const& curve, StepValues const& values,
+                                     std::size_t points) const;
+    std::optional<Line> lineLine(IfcRecords::Record const& curve, StepValues const& values,
+                                 std::size_t pnt) const;
     /// The grid placement's grid intersection attributes: from 0, or from 1 where it begins with
     /// PlacementRelTo.
     std::size_t gridAttributesFrom(IfcRecords::Record const& placement) const;

@@ -25,12 +25,12 @@ IfcRecords::Record const* IfcRecords::follow(Record const& from, char const* nam
         if (unkeptAllowed) {
             return nullptr;
         }
-        fail(from, std::string(name) + " refers to " + label(ref.reference) + ", an " +
-                       file_.typeNameOf(ref.reference) + ", which cannot stand there");
+        fail(from, std::string(name) + " refers to " + label(ref.reference) + " (" +
+                       file_.typeNameOf(ref.reference) + "), which cannot stand there");
     }
     if (std::find(roles.begin(), roles.end(), roleOf(*target)) == roles.end()) {
-        fail(from, std::string(name) + " refers to " + label(ref.reference) + ", an " +
-                       std::string(typeOf(*target)) + ", which cannot stand there");
+        fail(from, std::string(name) + " refers to " + label(ref.reference) + " (" +
+                       std::string(typeOf(*target)) + "), which cannot stand there");
     }
     return target;
 }

@@ -888,12 +888,15 @@
     for (let k = 0; k < view.shown; ++k) shownMark[view.found[k]] = 0;
   }
 
-  // A scale bar a round length long, at least 100 pixels.
+  // A scale bar a round length long, at least 100 pixels, in the plan's lower left corner.
   function drawScaleBar() {
     const length = niceAtLeast(100 / state.scale);
     const quarter = (length * state.scale) / 4;
-    const x = width - 4 * quarter - 30;
-    const y = 12;
+    const plan = views[0];
+    const x = plan.x + 14;
+    const y = plan.y + plan.h - 28;
+    ctx.fillStyle = 'rgba(255, 255, 255, .85)';
+    ctx.fillRect(x - 8, y - 6, 4 * quarter + 16 + 24, 28);
     for (let k = 0; k < 4; ++k) {
       ctx.fillStyle = k % 2 === 0 ? '#333' : '#fff';
       ctx.fillRect(x + k * quarter, y, quarter, 5);
@@ -903,9 +906,10 @@
     ctx.strokeRect(x + 0.5, y + 0.5, 4 * quarter, 5);
     ctx.font = '9px system-ui, "DejaVu Sans", sans-serif';
     ctx.fillStyle = '#666';
+    ctx.textAlign = 'left';
+    ctx.fillText('0', x - 2, y + 16);
     ctx.textAlign = 'center';
-    ctx.fillText('0', x, y + 15);
-    ctx.fillText(coordinate(length, length) + ' m', x + 4 * quarter, y + 15);
+    ctx.fillText(coordinate(length, length) + ' m', x + 4 * quarter, y + 16);
   }
 
   const status = document.getElementById('status');
@@ -1822,7 +1826,7 @@
   document.getElementById('subtitle').textContent = plural(count, 'model object') + ' in ' +
     plural(domains.length, 'domain') + ', in plan and elevation at one scale, as the module answers' +
     (report.import ? ' · read from a' + (/^[aeiou]/i.test(report.import.format) ? 'n ' : ' ') +
-      shown(report.import.format).toUpperCase() + ' file' : '') + ' · kawm-demo ' + shown(report.version);
+      ({ ifc: 'IFC', gltf: 'glTF' }[report.import.format] ?? shown(report.import.format)) + ' file' : '') + ' · kawm-demo ' + shown(report.version);
 
   {
     const box = canvas.getBoundingClientRect();
