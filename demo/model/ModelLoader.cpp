@@ -1,5 +1,6 @@
 #include "ModelLoader.h"
 
+#include "GltfReader.h"
 #include "IfcReader.h"
 #include "JsonDocument.h"
 #include "ModelFormat.h"
@@ -16,13 +17,14 @@ std::variant<ModelDescription, ModelError> describe(std::string_view bytes, bool
                                                     LoadProgress const& progress) {
     try {
         ModelFormat const format = recogniseFormat(bytes, fileName);
+        if (format == ModelFormat::gltf) {
+            return readGltf(bytes, std::string(fileName), progress);
+        }
+        if (format == ModelFormat::glb) {
+            return readGlb(bytes, std::string(fileName), progress);
+        }
         if (format == ModelFormat::ifc) {
             return ifc::readIfc(bytes, fileName, progress);
-        }
-        if (format != ModelFormat::kawm) {
-            return ModelError(std::string(fileName), 0, 0, {},
-                              std::string("a file of format ") + formatName(format) +
-                                  ", which this build does not read");
         }
         if (progress) {
             progress(LoadStage::parsing, 0, bytes.size());

@@ -54,14 +54,22 @@ public:
     /// their size (VoObjSlabs), one after the other in the order they are made; those of classes
     /// aligned beyond the plain new's alignment come from the heap.
     /// @{
+
+    /// Storage for an object of `size` bytes, from the slabs of that size.
     static void* operator new(std::size_t size);
+    /// Gives the storage of an object of `size` bytes back to its slabs.
     static void operator delete(void* obj, std::size_t size) noexcept;
+    /// Storage for an object of `size` bytes aligned beyond the plain new's, from the heap.
     static void* operator new(std::size_t size, std::align_val_t alignment);
+    /// Gives such storage back to the heap.
     static void operator delete(void* obj, std::size_t size, std::align_val_t alignment) noexcept;
     /// @}
 
     /// \name Virtual operations, in the library's table order
     /// @{
+
+    /// Unlinks the object from its attachment parent and children, its collection and its
+    /// logical collections, and leaves the location-updates cache; its children stay, detached.
     virtual ~VoObj();
     /// The kind code; 6 for a component (VoObjKind).
     virtual int objKind() const;
@@ -81,8 +89,10 @@ public:
 
     /// \name Structure
     /// @{
+
     /// The nearest scope among the collections above the object, or null.
     VoScope* scope();
+    /// The same, const.
     VoScope const* scope() const;
     /// True when the object is attached to nothing.
     bool isRoot() const noexcept { return attachmentParentRef.objPointer() == nullptr; }
@@ -102,6 +112,7 @@ public:
 
     /// \name Placement
     /// @{
+
     /// Writes the absolute location into `out` (VoObjLocator::getAbsLoc).
     void getAbsLoc(UXTran3D& out) const;
     /// Writes into `out` the object's location in the frame of `other`: its absolute location
@@ -117,6 +128,7 @@ public:
     /// parents, next member) shares the first cache line; the placement, which a walk never
     /// reads, comes last.
     /// @{
+
     /// The database object the world object stands for; null when it names none. Not owned.
     VoExternRef* externRef = nullptr;
 
@@ -158,6 +170,7 @@ private:
 public:
     /// The logical collections the object belongs to, in the order it joined them.
     RWClassicTValOrderedVector<VoLogicalCollection*> logicalParents;
+    /// Where the object lies: its primary parent and its absolute location.
     [[no_unique_address]] VoObjLocator locator;
     /// The placement relative to the primary parent.
     UXTran3D relLoc;

@@ -72,7 +72,8 @@ private:
 
 struct ModelCase {
     std::string name;
-    std::optional<std::size_t> generated; // objects; none for the example
+    std::optional<std::size_t> generated; // objects; none for the example or a file
+    std::string file = {};                // a model file of the tests; empty for none
 };
 
 void PrintTo(ModelCase const& c, std::ostream* out) {
@@ -84,6 +85,9 @@ protected:
     void SetUp() override {
         if (auto const missing = validatorMissing()) {
             GTEST_SKIP() << *missing << ": the reports are not checked against their schemas";
+        }
+        if (!GetParam().file.empty()) {
+            model_ = {"--model", GetParam().file};
         }
         if (GetParam().generated) {
             DemoProcess const generated = DemoProcess::run(
@@ -150,13 +154,13 @@ TEST_P(ReportSchema, EveryDocumentHoldsToItsSchema) {
     EXPECT_EQ(verdict.out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, ReportSchema,
-                         testing::Values(ModelCase{"example", std::nullopt}, ModelCase{"empty", 0U},
-                                         ModelCase{"one", 1U}, ModelCase{"small", 14U},
-                                         ModelCase{"large", 1100U}),
-                         [](testing::TestParamInfo<ModelCase> const& param) {
-                             return param.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Models, ReportSchema,
+    testing::Values(ModelCase{"example", std::nullopt}, ModelCase{"empty", 0U},
+                    ModelCase{"one", 1U}, ModelCase{"small", 14U}, ModelCase{"large", 1100U},
+                    ModelCase{"gltf", std::nullopt, KAWM_GLTF_FIXTURES "/shared-scenes.gltf"},
+                    ModelCase{"glb", std::nullopt, KAWM_GLTF_FIXTURES "/box.glb"}),
+    [](testing::TestParamInfo<ModelCase> const& param) { return param.param.name; });
 
 // The schemas are strict: a member they do not name, a wrong version of the layout or a value
 // of the wrong kind breaks them, at every depth.

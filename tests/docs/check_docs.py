@@ -31,7 +31,7 @@ FENCE = re.compile(r"^( *)```(\w*)\s*$")
 FOREIGN_VERSION = re.compile(r"Debian|deb\d+u\d+|c\+\+ \(|gcc|clang|CMake \d|cmake \(")
 # Programs that documents may run and that the check knows.
 SCRIPTS = ("bench/compare", "abi/check", ".ci/run", ".ci/memcheck", ".ci/tidy",
-           ".ci/external-host", "docs/make-pictures")
+           ".ci/external-host", "docs/make-pictures", "docs/figures")
 
 
 class Document:
@@ -176,9 +176,14 @@ class Check:
                 f.write(example.read())
         with open(os.path.join(scratch, "keys.txt"), "w", encoding="utf-8") as f:
             f.write("site/zone-a/pump-1\nsite/yard\n")
+        shutil.copyfile(os.path.join(self.root, "tests", "demo", "ifc", "ifc2x3-storey.ifc"),
+                        os.path.join(scratch, "building.ifc"))
         os.makedirs(os.path.join(scratch, "demo", "models"))
         os.symlink(os.path.join(self.root, "demo", "models", "plant.json"),
                    os.path.join(scratch, "demo", "models", "plant.json"))
+        os.makedirs(os.path.join(scratch, "tests", "demo"))
+        os.symlink(os.path.join(self.root, "tests", "demo", "gltf"),
+                   os.path.join(scratch, "tests", "demo", "gltf"))
 
     def program_in_scratch(self, scratch, path):
         """Links the build's program of the same name at `path` in the scratch folder."""

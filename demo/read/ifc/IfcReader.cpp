@@ -5,6 +5,7 @@
 #include "IfcRecords.h"
 #include "IfcSegments.h"
 #include "IfcUnits.h"
+#include "ModelName.h"
 #include "StepFile.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@ using Kind = StepValue::Kind;
 constexpr std::uint32_t none = 0xffffffffU;
 // A domain's key has at most this many segments, so that its objects' keys have at most 16.
 constexpr std::size_t maxDomainDepth = 15;
-constexpr std::size_t maxNameLength = 200;
 
 // The family of `schema` that the reader reads; empty for another.
 std::string_view familyOf(std::string_view schema) {
@@ -36,51 +36,6 @@ std::string_view familyOf(std::string_view schema) {
         }
     }
     return {};
-}
-
-// `text` fit to be a name of the model: valid UTF-8 (each byte that begins no well-formed
-// character as U+FFFD), each control character as a space, blanks at either end left out, at
-// most maxNameLength bytes, cut at a character's end.
-std::string displayName(std::string const& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        auto const byte = static_cast<unsigned char>(text[i]);
-        std::size_t length = byte < 0x80                    ? 1
-                             : byte >= 0xc2 && byte <= 0xdf ? 2
-                             : byte >= 0xe0 && byte <= 0xef ? 3
-                             : byte >= 0xf0 && byte <= 0xf4 ? 4
-                                                            : 0;
-        bool valid = length > 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            valid = (static_cast<unsigned char>(text[i + k]) & 0xc0U) == 0x80;
-        }
-        if (valid && length == 3) { // no overlong forms, no surrogates
-            auto const second = static_cast<unsigned char>(text[i + 1]);
-            valid = !(byte == 0xe0 && second < 0xa0) && !(byte == 0xed && second >= 0xa0);
-        }
-        if (valid && length == 4) {
-            auto const second = static_cast<unsigned char>(text[i + 1]);
-            valid = !(byte == 0xf0 && second < 0x90) && !(byte == 0xf4 && second >= 0x90);
-        }
-        std::string_view piece = valid ? std::string_view(text).substr(i, length) : "\xEF\xBF\xBD";
-        if (valid && length == 1 && (byte < 0x20 || byte == 0x7f)) {
-            piece = " ";
-        }
-        if (valid && length == 2 && byte == 0xc2 &&
-            static_cast<unsigned char>(text[i + 1]) < 0xa0) {
-            piece = " "; // a C1 control
-        }
-        if (out.size() + piece.size() > maxNameLength) {
-            break;
-        }
-        out += piece;
-        i += valid ? length : 1;
-    }
-    auto const first = out.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        return {};
-    }
-    return out.substr(first, out.find_last_not_of(' ') - first + 1);
 }
 
 // The notes of the import, each topic and text once, with the number of objects concerned.
@@ -194,9 +149,9 @@ private:
                                       IfcRecords::label(project->id) + ", is the database");
         }
         StepValues const values = records_.attributes(*project);
-        database_ = displayName(records_.string(values, 2));
+        database_ = model_name::make(records_.string(values, 2));
         if (database_.empty()) {
-            database_ = displayName(records_.string(values, 5));
+            database_ = model_name::make(records_.string(values, 5));
         }
         if (database_.empty()) {
             database_ = "IfcProject " + IfcRecords::label(project->id);
@@ -483,6 +438,7 @@ private:
     // Each emitted node's holder: a spatial element's the one it decomposes; a product's the
     // first emitted node up its chain of wholes and spatial structures.
     void resolveHolders() {
+        std::vector<Reach> const reach = reaches();
         std::size_t bothContainedAndPart = 0;
         for (Node& node : nodes_) {
             if (!node.emitted || node.role == IfcRole::group) {
@@ -495,22 +451,10 @@ private:
             if (node.whole != none && node.container != none) {
                 ++bothContainedAndPart;
             }
-            bool viaWhole = false;
-            std::uint32_t up = none;
-            for (Node const* at = &node; at != nullptr;) {
-                std::uint32_t const next = at->role == IfcRole::spatial ? none
-                                           : at->whole != none          ? at->whole
-                                                                        : at->container;
-                if (next == none) {
-                    break;
-                }
-                viaWhole = viaWhole || at->whole != none;
-                if (nodes_[next].emitted) {
-                    up = next;
-                    break;
-                }
-                at = &nodes_[next];
-            }
+            std::uint32_t const next = stepUp(node);
+            Reach const above = next == none ? Reach{} : reach[next];
+            std::uint32_t const up = above.node;
+            bool const viaWhole = node.whole != none || above.viaWhole;
             node.holder = up;
             node.partOfWhole = up != none && viaWhole && nodes_[up].role != IfcRole::spatial;
             if (node.partOfWhole) {
@@ -530,6 +474,48 @@ private:
                               "are held by what holds it)",
                        count);
         }
+    }
+
+    // The link a product's chain of wholes and spatial structures follows up from it: its
+    // whole, else its spatial structure; none from a spatial element.
+    std::uint32_t stepUp(Node const& node) const noexcept {
+        return node.role == IfcRole::spatial ? none
+               : node.whole != none          ? node.whole
+                                             : node.container;
+    }
+
+    // The first emitted node up a chain from a node, the node itself included, and whether the
+    // chain passed a whole on the way.
+    struct Reach {
+        std::uint32_t node = none;
+        bool viaWhole = false;
+    };
+
+    // Each node's Reach, each worked out once, without recursion.
+    std::vector<Reach> reaches() const {
+        std::vector<Reach> reach(nodes_.size());
+        std::vector<char> known(nodes_.size(), 0);
+        std::vector<std::uint32_t> path;
+        for (std::uint32_t start = 0; start < nodes_.size(); ++start) {
+            std::uint32_t at = start;
+            while (at != none && known[at] == 0 && !nodes_[at].emitted) {
+                path.push_back(at);
+                at = stepUp(nodes_[at]);
+            }
+            Reach above;
+            if (at != none) {
+                above = known[at] != 0 ? reach[at] : Reach{at, false};
+                reach[at] = above;
+                known[at] = 1;
+            }
+            for (auto step = path.rbegin(); step != path.rend(); ++step) {
+                above.viaWhole = above.viaWhole || nodes_[*step].whole != none;
+                reach[*step] = above;
+                known[*step] = 1;
+            }
+            path.clear();
+        }
+        return reach;
     }
 
     // Domains of the spatial elements, parents first; then the domain every node lies in.
@@ -570,18 +556,33 @@ private:
                            "above it",
                        flattened);
         }
-        for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
-            nodes_[i].domain = domainOf(i, ownDomain);
-        }
+        setDomains(ownDomain);
     }
 
-    std::uint32_t domainOf(std::uint32_t node, std::vector<std::uint32_t> const& ownDomain) const {
-        for (std::uint32_t at = node; at != none; at = nodes_[at].holder) {
-            if (nodes_[at].role == IfcRole::spatial) {
-                return ownDomain[at];
+    // Each node lies in the domain of the first spatial element up its holders, or in the
+    // database's; each worked out once, without recursion.
+    void setDomains(std::vector<std::uint32_t> const& ownDomain) {
+        std::vector<char> known(nodes_.size(), 0);
+        std::vector<std::uint32_t> path;
+        for (std::uint32_t start = 0; start < nodes_.size(); ++start) {
+            std::uint32_t at = start;
+            while (at != none && known[at] == 0 && nodes_[at].role != IfcRole::spatial) {
+                path.push_back(at);
+                at = nodes_[at].holder;
             }
+            std::uint32_t const domain = at == none       ? 0
+                                         : known[at] != 0 ? nodes_[at].domain
+                                                          : ownDomain[at];
+            if (at != none) {
+                nodes_[at].domain = domain;
+                known[at] = 1;
+            }
+            for (std::uint32_t const node : path) {
+                nodes_[node].domain = domain;
+                known[node] = 1;
+            }
+            path.clear();
         }
-        return 0;
     }
     // @}
 
@@ -817,8 +818,8 @@ private:
     }
 
     std::string nameOf(Node const& node) const {
-        std::string name = displayName(decode(node.name));
-        return name.empty() ? displayName(decode(node.longName)) : name;
+        std::string name = model_name::make(decode(node.name));
+        return name.empty() ? model_name::make(decode(node.longName)) : name;
     }
 
     void addObject(ModelDescription& d, std::uint32_t i,
@@ -840,7 +841,7 @@ private:
         Node const& node = nodes_[i];
         ModelDescription::Source source;
         source.id = IfcRecords::label(recordOf(i).id);
-        source.globalId = displayName(decode(node.globalId));
+        source.globalId = model_name::make(decode(node.globalId));
         source.type = std::string(IfcRecords::typeOf(recordOf(i)));
         return source;
     }

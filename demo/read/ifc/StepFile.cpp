@@ -39,6 +39,28 @@ constexpr std::array<bool, 256> stops = [] {
     return table;
 }();
 
+// The position of the first character at or after `at` that is neither blank nor in a comment.
+// Where a comment does not end, the position of its "/*", and `unended` is set.
+std::size_t pastBlanks(std::string_view text, std::size_t at, bool& unended) noexcept {
+    unended = false;
+    while (at < text.size()) {
+        char const c = text[at];
+        if (isBlank(c)) {
+            ++at;
+        } else if (c == '/' && at + 1 < text.size() && text[at + 1] == '*') {
+            std::size_t const end = text.find("*/", at + 2);
+            if (end == std::string_view::npos) {
+                unended = true;
+                return at;
+            }
+            at = end + 2;
+        } else {
+            break;
+        }
+    }
+    return at;
+}
+
 std::string quoteName(std::string_view name) {
     return ModelError::quote(name, 64);
 }
@@ -157,24 +179,11 @@ private:
     char peek() const noexcept { return at_ < text_.size() ? text_[at_] : '\0'; }
 
     void skipBlanks() {
-        while (at_ < text_.size()) {
-            char const c = text_[at_];
-            if (isBlank(c)) {
-                ++at_;
-            } else if (c == '/' && at_ + 1 < text_.size() && text_[at_ + 1] == '*') {
-                skipComment();
-            } else {
-                return;
-            }
-        }
-    }
-
-    void skipComment() {
-        std::size_t const end = text_.find("*/", at_ + 2);
-        if (end == std::string_view::npos) {
+        bool unended = false;
+        at_ = pastBlanks(text_, at_, unended);
+        if (unended) {
             file_.fail(at_, "a comment that does not end: the file is cut short");
         }
-        at_ = end + 2;
     }
 
     bool takeKeyword(std::string_view keyword) noexcept {
@@ -363,18 +372,10 @@ public:
 private:
     char peek() const noexcept { return at_ < text_.size() ? text_[at_] : '\0'; }
 
+    // The scan found every comment of a record to end.
     void skipBlanks() {
-        while (at_ < text_.size()) {
-            char const c = text_[at_];
-            if (isBlank(c)) {
-                ++at_;
-            } else if (c == '/' && at_ + 1 < text_.size() && text_[at_ + 1] == '*') {
-                std::size_t const end = text_.find("*/", at_ + 2);
-                at_ = end == std::string_view::npos ? text_.size() : end + 2;
-            } else {
-                return;
-            }
-        }
+        bool unended = false;
+        at_ = pastBlanks(text_, at_, unended);
     }
 
     StepValue& push(Kind kind) {
