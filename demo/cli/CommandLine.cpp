@@ -38,10 +38,11 @@ void addOptions(CLI::App& app, Options& o) {
         ->option_text("FILE");
     app.add_option("--format", o.format,
                    "The report as text, for a person, or as JSON; or the model drawn: svg, a "
-                   "plan and an elevation, or dot, its structure for Graphviz; with --generate, "
-                   "ifc: an IFC file in place of a model file")
-        ->check(CLI::IsMember({"text", "json", "svg", "dot", "ifc"}))
-        ->option_text("text|json|svg|dot|ifc");
+                   "plan and an elevation, dot, its structure for Graphviz, or html, a page to "
+                   "explore it in a browser; with --generate, ifc: an IFC file in place of a "
+                   "model file")
+        ->check(CLI::IsMember({"text", "json", "svg", "dot", "html", "ifc"}))
+        ->option_text("text|json|svg|dot|html|ifc");
     app.add_flag("--summary", o.summary,
                  "Counts of the model and the load's figures, not the full report (the default "
                  "past 1000 objects)");
@@ -98,16 +99,20 @@ constexpr std::array exclusions{
     // a picture shows the model, and neither sums it up nor reports it in full
     Exclusion{"--summary", "--format svg"},
     Exclusion{"--summary", "--format dot"},
+    Exclusion{"--summary", "--format html"},
     Exclusion{"--full", "--format svg"},
     Exclusion{"--full", "--format dot"},
+    Exclusion{"--full", "--format html"},
     Exclusion{"--domains", "--format svg"},
     Exclusion{"--domains", "--format dot"},
+    Exclusion{"--domains", "--format html"},
     // --generate writes a model and nothing else
     Exclusion{"--generate", "--model"},
     Exclusion{"--generate", "--format text"},
     Exclusion{"--generate", "--format json"},
     Exclusion{"--generate", "--format svg"},
     Exclusion{"--generate", "--format dot"},
+    Exclusion{"--generate", "--format html"},
     Exclusion{"--generate", "--object"},
     Exclusion{"--generate", "--objects"},
     Exclusion{"--generate", "--summary"},
@@ -146,7 +151,7 @@ std::string contradiction(CLI::App const& app, Options const& o) {
     if (o.format == "ifc" && !o.generate) {
         return "--format ifc requires --generate";
     }
-    if ((o.format == "svg" || o.format == "dot") && o.objectKeys.size() > 1) {
+    if ((o.format == "svg" || o.format == "dot" || o.format == "html") && o.objectKeys.size() > 1) {
         return "--object: a picture highlights one object";
     }
     return {};

@@ -17,7 +17,7 @@ namespace kawm::demo::cli {
 struct Options {
     /// The model file; none for the embedded example, "-" for standard input.
     std::optional<std::string> modelFile;
-    std::string format = "text"; ///< text, json, svg or dot; ifc with generate
+    std::string format = "text"; ///< text, json, svg, dot or html; ifc with generate
     std::vector<std::string> objectKeys;
     /// The file of keys for --objects, "-" for standard input; none without --objects.
     std::optional<std::string> keysFile;

@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "HtmlPage.h"
 #include "JsonReport.h"
 #include "JsonWriter.h"
 #include "KeyLines.h"
@@ -60,7 +61,12 @@ ExitStatus draw(Options const& o, Loaded const& loaded) {
     if (!focus) {
         return ExitStatus::unknownKey;
     }
-    picture::draw(std::cout, loaded.model, o.format, focus->empty() ? nullptr : focus->front());
+    KaObj const* const object = focus->empty() ? nullptr : focus->front();
+    if (o.format == "html") {
+        html_page::write(std::cout, loaded.model, program, object);
+    } else {
+        picture::draw(std::cout, loaded.model, o.format, object);
+    }
     return output::flushed();
 }
 
@@ -153,7 +159,7 @@ ExitStatus keys(std::istream& keys, std::string const& keysName, Loaded const& l
 }
 
 ExitStatus model(Options const& o, module_report::Startup const& startup, Loaded const& loaded) {
-    if (picture::isFormat(o.format)) {
+    if (picture::isFormat(o.format) || o.format == "html") {
         return draw(o, loaded);
     }
     if (!o.objectKeys.empty()) {

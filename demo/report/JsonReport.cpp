@@ -118,20 +118,26 @@ public:
             out_.key("isRoot").boolean(entry.isRoot);
             out_.key("isLogicalRoot").boolean(entry.isLogicalRoot);
         }
-        if (ModelDescription::Source const* const source = entry.source) {
-            out_.key("source").beginObject();
-            out_.key("format").string(model.description().import->format);
-            if (source->node != ModelDescription::none) {
-                out_.key("node").number(source->node);
-            } else {
-                out_.key("id").string(source->id);
-                if (!source->globalId.empty()) {
-                    out_.key("globalId").string(source->globalId);
-                }
-                out_.key("type").string(source->type);
-            }
-            out_.endObject();
+        if (entry.source != nullptr) {
+            out_.key("source");
+            sourceOf(model, *entry.source);
         }
+    }
+
+    // Where an imported object comes from: {"format", then what names it there}.
+    void sourceOf(Model const& model, ModelDescription::Source const& source) {
+        out_.beginObject();
+        out_.key("format").string(model.description().import->format);
+        if (source.node != ModelDescription::none) {
+            out_.key("node").number(source.node);
+        } else {
+            out_.key("id").string(source.id);
+            if (!source.globalId.empty()) {
+                out_.key("globalId").string(source.globalId);
+            }
+            out_.key("type").string(source.type);
+        }
+        out_.endObject();
     }
 
     // The members of an object's placement.
@@ -495,6 +501,21 @@ void object(JsonWriter& out, Program const& program, Model const& model, KaObj c
     out.endObject();
     out.endObject();
     out.endObject();
+}
+
+void opening(JsonWriter& out, Program const& program, Model const& model) {
+    Writer w(out);
+    w.header(program, model);
+    w.importOf(model);
+}
+
+void recreation(JsonWriter& out, Model& model) {
+    Writer w(out);
+    recreation(w, model);
+}
+
+void source(JsonWriter& out, Model const& model, ModelDescription::Source const& source) {
+    Writer(out).sourceOf(model, source);
 }
 
 void unknownObject(JsonWriter& out, Program const& program, Model const& model,

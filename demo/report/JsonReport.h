@@ -64,6 +64,17 @@ void summary(JsonWriter& out, Program const& program, Model const& model,
 void object(JsonWriter& out, Program const& program, Model const& model, KaObj const& obj,
             EntityIndex const* entities);
 
+/// The members that begin every document, into the object that `out` has begun: "format",
+/// "program", "version", "database", and "import" for a file of another format.
+void opening(JsonWriter& out, Program const& program, Model const& model);
+
+/// The member "recreation" as the full report gives it: the re-creation that the model's report
+/// choices name, made, or null. It changes the model.
+void recreation(JsonWriter& out, Model& model);
+
+/// Where an object of an imported file comes from, as its entry in the tree gives it.
+void source(JsonWriter& out, Model const& model, ModelDescription::Source const& source);
+
 /// What answers a key that names no model object: "key", the key as given, and "error".
 void unknownObject(JsonWriter& out, Program const& program, Model const& model,
                    std::string_view key);

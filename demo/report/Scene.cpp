@@ -32,22 +32,6 @@ KaWmObjAspect const& aspectOf(KaObj const& obj) {
     return *aspect;
 }
 
-Scene::Kind kindOf(KaWmObjAspect const& aspect) {
-    ApiObjType type;
-    aspect.getApiType(type);
-    bool const scope = aspect.isScope();
-    switch (static_cast<VoObjKind>(type.code())) {
-    case VoObjKind::component:
-        return scope ? Scene::Kind::component : Scene::Kind::componentPart;
-    case VoObjKind::logicalCollection:
-        return Scene::Kind::logicalCollection;
-    case VoObjKind::collection:
-        return scope ? Scene::Kind::scope : Scene::Kind::collection;
-    default:
-        return scope ? Scene::Kind::scope : Scene::Kind::part;
-    }
-}
-
 // Model objects by address, to their index in the scene.
 class Indices {
 public:
@@ -89,7 +73,7 @@ void Scene::describe(KaObj const& obj, Object& entry) {
     entry.name = vo->externRef != nullptr
                      ? shownName(vo->externRef->displayName(), vo->externRef->key())
                      : "";
-    entry.kind = kindOf(aspect);
+    entry.kind = Scene::kindOf(aspect);
     UXTran3D absolute;
     aspect.getAbsLocInStandardForm(absolute);
     entry.placed = true;
@@ -195,6 +179,22 @@ std::int32_t Scene::find(std::string_view key) const {
         }
     }
     return none;
+}
+
+Scene::Kind Scene::kindOf(KaWmObjAspect const& aspect) {
+    ApiObjType type;
+    aspect.getApiType(type);
+    bool const scope = aspect.isScope();
+    switch (static_cast<VoObjKind>(type.code())) {
+    case VoObjKind::component:
+        return scope ? Kind::component : Kind::componentPart;
+    case VoObjKind::logicalCollection:
+        return Kind::logicalCollection;
+    case VoObjKind::collection:
+        return scope ? Kind::scope : Kind::collection;
+    default:
+        return scope ? Kind::scope : Kind::part;
+    }
 }
 
 std::string Scene::leaf(std::string const& key) {

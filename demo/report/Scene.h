@@ -12,6 +12,7 @@
 #include <vector>
 
 class KaObj;
+class KaWmObjAspect;
 
 namespace kawm::demo {
 
@@ -100,6 +101,9 @@ public:
     [[nodiscard]] std::int32_t find(std::string_view key) const;
     /// The last segment of `key`.
     [[nodiscard]] static std::string leaf(std::string const& key);
+    /// How the picture draws the world object of `aspect`, which has one: what the module answers
+    /// of its kind and whether it is a scope.
+    [[nodiscard]] static Kind kindOf(KaWmObjAspect const& aspect);
     /// The kind's name as the model file writes it.
     [[nodiscard]] static char const* kindName(Kind kind);
 };

@@ -120,7 +120,9 @@ def test_a_generated_model_answers_as_kawm_demo_does(tmp_path, objects, seed):
 
 
 def model_files():
-    files = sorted(TEST_MODELS.glob("*"))
+    """The model files of kawm-demo's tests, of every format, and the shared real models."""
+    files = [p for folder in ("models", "ifc", "gltf") for p in sorted(
+        (TEST_MODELS.parent / folder).glob("*")) if p.is_file()]
     real = SHARED_DATA / "real-models"
     if real.is_dir():
         files += sorted(p for p in real.rglob("*") if p.is_file() and p.suffix != ".md")

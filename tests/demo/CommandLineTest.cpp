@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"--max-model-size", "-1"}, "--max-model-size: \"-1\"" + notASize},
         RefusedCase{{"--max-model-size", "16EiB"}, "--max-model-size: \"16EiB\"" + notASize},
         RefusedCase{{"--max-model-size", "lots"}, "--max-model-size: \"lots\"" + notASize},
-        RefusedCase{{"--format", "xml"}, "--format: xml not in {text,json,svg,dot,ifc}"},
+        RefusedCase{{"--format", "xml"}, "--format: xml not in {text,json,svg,dot,html,ifc}"},
         RefusedCase{{"plant.json"}, "The following argument was not expected: plant.json"}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"--quiet", "--progress"}, "--quiet excludes --progress"},
         RefusedCase{{"--format", "svg", "--summary"}, "--summary excludes --format svg"},
         RefusedCase{{"--full", "--format", "dot"}, "--full excludes --format dot"},
+        RefusedCase{{"--format", "html", "--full"}, "--full excludes --format html"},
         RefusedCase{{"--generate", "5", "--model", "m.json"}, "--generate excludes --model"},
         RefusedCase{{"--format", "json", "--generate", "5"}, "--generate excludes --format json"},
         RefusedCase{{"--format", "ifc"}, "--format ifc requires --generate"},

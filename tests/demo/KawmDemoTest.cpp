@@ -165,11 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         OptionCase{{"--version"}, 0, std::string("kawm-demo ") + KAWM_DEMO_VERSION + "\n", ""},
         OptionCase{{"--help"}, 0, "--model FILE", ""},
-        OptionCase{
-            {"--format", "xml"},
-            2,
-            "",
-            "kawm-demo: --format: xml not in {text,json,svg,dot,ifc} (see kawm-demo --help)\n"},
+        OptionCase{{"--format", "xml"},
+                   2,
+                   "",
+                   "kawm-demo: --format: xml not in {text,json,svg,dot,html,ifc} (see kawm-demo "
+                   "--help)\n"},
         OptionCase{{"plant.json"},
                    2,
                    "",
