@@ -77,10 +77,10 @@ Json structureOf(KaObj const& obj) {
 
 // The elements of a transform's matrix as the report gives them, against the module's.
 void expectMatrix(Json const& transform, UXTran3D const& standard, std::string const& what) {
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) {
+    for (std::size_t row = 0; row < 4; ++row) {
+        for (std::size_t column = 0; column < 4; ++column) {
             EXPECT_NEAR(transform.at("matrix").at(row).at(column).get<double>(),
-                        standard(row, column), 1e-12)
+                        standard(static_cast<int>(row), static_cast<int>(column)), 1e-12)
                 << what;
         }
     }
