@@ -7,11 +7,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <regex>
+#include <spawn.h>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -128,6 +134,88 @@ TEST_F(ObjectsOption, StopsAtALineLongerThanAnyKey) {
 
 // In JSON, several documents are JSON Lines: each line the document of one key, as --objects
 // writes it.
+// kawm-demo --objects - talked to through pipes, a key at a time.
+class Conversation {
+public:
+    Conversation() {
+        int in[2];
+        int out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) {
+            throw std::runtime_error("Conversation: no pipes");
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<char*> argv{const_cast<char*>(KAWM_DEMO_PROGRAM), const_cast<char*>("--quiet"),
+                                const_cast<char*>("--objects"), const_cast<char*>("-"), nullptr};
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            throw std::runtime_error("Conversation: cannot start kawm-demo");
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        keys_ = in[1];
+        answers_ = out[0];
+    }
+    Conversation(Conversation const&) = delete;
+    Conversation& operator=(Conversation const&) = delete;
+    ~Conversation() {
+        if (keys_ >= 0) {
+            close(keys_);
+        }
+        close(answers_);
+        waitpid(pid_, nullptr, 0);
+    }
+
+    // Writes `key` and its line break, and answers the line that comes back within a minute;
+    // empty when none does.
+    std::string ask(std::string const& key) {
+        std::string const line = key + '\n';
+        EXPECT_EQ(write(keys_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        std::string answer;
+        while (answer.empty() || answer.back() != '\n') {
+            pollfd ready{answers_, POLLIN, 0};
+            char c = 0;
+            if (poll(&ready, 1, 60'000) != 1 || read(answers_, &c, 1) != 1) {
+                return {};
+            }
+            answer += c;
+        }
+        return answer;
+    }
+
+    // Ends the keys and answers the status kawm-demo ends with.
+    int end() {
+        close(keys_);
+        keys_ = -1;
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = 0;
+    int keys_ = -1;
+    int answers_ = -1;
+};
+
+// A script that writes a key and waits for its answer gets it before it writes the next.
+TEST(ObjectsThroughAPipe, AnswersEachKeyAsItIsRead) {
+    Conversation conversation;
+    for (std::string const key : {"site/yard", "site/nope", "site/zone-a/pump-1"}) {
+        std::string const answer = conversation.ask(key);
+        ASSERT_FALSE(answer.empty()) << key;
+        Json const document = Json::parse(answer);
+        EXPECT_EQ(document.contains("object") ? document.at("object").at("key")
+                                              : document.at("key"),
+                  key);
+    }
+    EXPECT_NE(conversation.end(), 0); // one key named no object
+}
+
 TEST(ObjectOption, RepeatedGivesEachObjectsDocumentInTurn) {
     std::vector<std::string> const keys{"site/zone-b/hatch-1", "site/yard", "site/zone-b/hatch-1"};
     DemoProcess const json = DemoProcess::run(
