@@ -82,8 +82,21 @@ VoLogicalCollection::~VoLogicalCollection() {
     while (VoObjMembership* const link = children_.first_) {
         VoObj& member = *link->member;
         children_.remove(*link);
-        member.logicalParents.removeAll(this);
+        leave(member);
         delete link;
+    }
+}
+
+void VoLogicalCollection::leave(VoObj& member) const noexcept {
+    // The collection is in the member's list once. It is looked for from the end: collections
+    // that go in the reverse order of their making, as a domain's do, are found at once, where a
+    // member of many collections would be searched through for each.
+    auto& parents = member.logicalParents;
+    for (std::size_t k = parents.entries(); k-- > 0;) {
+        if (parents(k) == this) {
+            parents.removeAt(k);
+            return;
+        }
     }
 }
 
@@ -91,7 +104,9 @@ void VoLogicalCollection::addChild(VoObj* child) {
     if (child == this) {
         throw std::invalid_argument("VoLogicalCollection: a collection is not its own member");
     }
-    if (child->logicalParents.contains(this)) {
+    // The collection's own index answers in constant time; the member's list of collections
+    // would be walked, and a member of many collections made their adding quadratic.
+    if (children_.contains(child)) {
         return;
     }
     // Everything that can fail comes first: the link, room in the index, then the member's
@@ -107,7 +122,7 @@ bool VoLogicalCollection::removeChild(VoObj* child) {
     if (link == nullptr) {
         return false;
     }
-    child->logicalParents.removeAll(this);
+    leave(*child);
     children_.remove(*link);
     delete link;
     return true;

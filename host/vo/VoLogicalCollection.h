@@ -93,6 +93,8 @@ private:
     friend class VoObj;
     /// Forgets `member`, which is being destroyed: unlinks and deletes its link, if any.
     void forget(VoObj const& member) noexcept;
+    /// Takes the collection out of the list of `member`'s logical collections.
+    void leave(VoObj& member) const noexcept;
 
     Members children_;
 };
