@@ -395,8 +395,9 @@ void printShapes(std::vector<Case> const& cases) {
                                  c.objects);
         });
         bool const same = previous != nullptr && previous->label == c.label;
-        std::string const fullText =
-            c.fullReport ? std::to_string(full).substr(0, 6) : "by depth (see below)";
+        // A chain's or a nesting's full report lists each object's descendants and walks its
+        // frames, as deep as the model: it grows with the depth, whatever the report does.
+        std::string const fullText = c.fullReport ? std::to_string(full).substr(0, 6) : "–";
         std::printf("| %s | %llu | %.3f | %s | %.3f | %.3f | %s | %s | %s | %.0f |\n",
                     c.label.c_str(), static_cast<unsigned long long>(c.objects), load,
                     same ? growth(previousLoad, load).c_str() : "", build, run,

@@ -105,26 +105,31 @@ std::string listNames(Names const& names) {
     return list;
 }
 
-bool validSegment(std::string_view segment) noexcept {
-    return !segment.empty() && segment.size() <= maxSegmentLength &&
-           std::all_of(segment.begin(), segment.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '.' || c == '_' || c == '-';
-           });
-}
+// The bytes that a key's segment may hold: letters, digits, '.', '_' and '-'.
+constexpr std::array<bool, 256> segmentBytes = [] {
+    std::array<bool, 256> bytes{};
+    for (unsigned c = 0; c < bytes.size(); ++c) {
+        bytes[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '.' || c == '_' || c == '-';
+    }
+    return bytes;
+}();
 
+// 1 to maxSegments segments of 1 to maxSegmentLength bytes each, joined by '/', read in one pass.
 bool validKey(std::string_view key) noexcept {
-    std::size_t segments = 0;
-    while (true) {
-        auto const slash = key.find('/');
-        if (!validSegment(key.substr(0, slash)) || ++segments > maxSegments) {
+    std::size_t segments = 1;
+    std::size_t length = 0;
+    for (char const c : key) {
+        if (c == '/') {
+            if (length == 0 || ++segments > maxSegments) {
+                return false;
+            }
+            length = 0;
+        } else if (!segmentBytes[static_cast<unsigned char>(c)] || ++length > maxSegmentLength) {
             return false;
         }
-        if (slash == std::string_view::npos) {
-            return true;
-        }
-        key.remove_prefix(slash + 1);
     }
+    return length > 0;
 }
 
 // The key of the domain that holds `key`: all but its last segment; empty for the root domain.
@@ -178,11 +183,13 @@ public:
     Value at(std::string_view name) const noexcept { return *get(name); }
     bool has(std::string_view name) const noexcept { return present_[slotOf(name)]; }
 
-    // The slot of `name`, or allowed_.size() for a name not allowed.
+    // The slot of `name`, or allowed_.size() for a name not allowed. The names of one object
+    // mostly differ in their length or first byte, compared first.
     std::size_t slotOf(std::string_view name) const noexcept {
         std::size_t i = 0;
         for (std::string_view const candidate : allowed_) {
-            if (candidate == name) {
+            if (candidate.size() == name.size() && !name.empty() && candidate[0] == name[0] &&
+                candidate == name) {
                 break;
             }
             ++i;
