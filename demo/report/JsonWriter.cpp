@@ -54,6 +54,9 @@ constexpr std::array<double, 19> powersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5, 
                                              1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
                                              1e14, 1e15, 1e16, 1e17, 1e18};
 
+// 10^-1 to 10^-4, the bounds below which a value has one more zero after its point.
+constexpr std::array<double, 4> tenths{1e-1, 1e-2, 1e-3, 1e-4};
+
 // `value` as a decimal of at most 15 significant digits, when one reads back as it: the only one
 // there is, since two such decimals lie farther apart than a double's precision, and so the
 // shortest. Values of the reports, rounded to a few decimals, mostly are; the others go to
@@ -70,13 +73,15 @@ bool shortDecimalOf(double value, Decimal& decimal) {
             ++point;
         }
     } else {
-        while (value < 1 / powersOfTen[static_cast<std::size_t>(1 - point)]) {
+        while (value < tenths[static_cast<std::size_t>(-point)]) {
             --point;
         }
     }
     int const decimals = digits - point;
     double const scale = powersOfTen[static_cast<std::size_t>(decimals)];
-    double const scaled = std::nearbyint(value * scale);
+    // Rounded to the nearest integer by adding and taking away 2^52, below which a double has
+    // no fraction: exact for the products below 2^53 that are kept.
+    double const scaled = value * scale + 0x1p52 - 0x1p52;
     if (scaled >= 0x1p53 || scaled / scale != value) {
         return false;
     }
