@@ -293,38 +293,30 @@ double sum(std::array<double, 4> const& values) {
 
 void printStages(std::vector<Case> const& cases) {
     std::printf(
-        "Loading a model file, stage by stage, beside each stage's floor (µs per object; "
-        "ratio = stage / floor)\n\n"
+        "Loading a model file, stage by stage, beside each stage's floor, in µs per object, and "
+        "the ratio; the peak resident set beyond the file; kawm-demo --summary as a user runs it.\n"
+        "\n"
         "| objects | read (floor) | parse (floor) | validate (key index) | build (allocations) "
-        "| load / floors | peak B/object | --summary run µs/object | run / floors | run peak "
-        "B/object |\n"
-        "|---|---|---|---|---|---|---|---|---|---|\n");
+        "| allocations/object | load / floors | peak B/object | --summary run µs/object | "
+        "run / floors | run peak B/object |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (Case const& c : cases) {
-        if (!c.floors) {
-            continue;
-        }
         StageRow const r = stageRow(c);
         std::printf("| %s |", c.label.c_str());
         for (std::size_t s = 0; s < 4; ++s) {
             std::printf(" %.3f (%.3f) %.2f× |", r.stage[s], r.floor[s], r.stage[s] / r.floor[s]);
         }
-        std::printf(" %.3f / %.3f = %.2f× | %.0f | %.3f | %.2f× | %.0f |\n", sum(r.stage),
-                    sum(r.floor), sum(r.stage) / sum(r.floor), r.peak, r.run, r.run / sum(r.floor),
-                    r.runPeak);
-    }
-    for (Case const& c : cases) {
-        if (c.floors) {
-            std::printf("\n%s: %llu allocations a build, %.1f an object\n", c.label.c_str(),
-                        static_cast<unsigned long long>(c.rounds.floors.front().allocations),
-                        static_cast<double>(c.rounds.floors.front().allocations) /
-                            static_cast<double>(c.objects));
-        }
+        std::printf(" %.1f | %.3f / %.3f = %.2f× | %.0f | %.3f | %.2f× | %.0f |\n",
+                    static_cast<double>(c.rounds.floors.front().allocations) /
+                        static_cast<double>(c.objects),
+                    sum(r.stage), sum(r.floor), sum(r.stage) / sum(r.floor), r.peak, r.run,
+                    r.run / sum(r.floor), r.runPeak);
     }
 }
 
 // The model file's load against the IFC file's of as many objects.
 void printFormats(std::vector<Case> const& own, std::vector<Case> const& ifc) {
-    std::printf("\nThe model file and the IFC file of as many objects (µs per object)\n\n"
+    std::printf("The model file and the IFC file of as many objects, in µs per object.\n\n"
                 "| objects | format | file bytes/object | read | parse | parse MB/s | "
                 "parse+validate | build | total | peak B/object | IFC/own |\n"
                 "|---|---|---|---|---|---|---|---|---|---|---|\n");
@@ -369,8 +361,8 @@ std::string growth(double from, double to) {
 }
 
 void printShapes(std::vector<Case> const& cases) {
-    std::printf("\nShapes: one link of the model as long or as wide as the model (µs per object; "
-                "growth from the size before, judged against 1.15)\n\n"
+    std::printf("Shapes, each one link of the model as long or as wide as the model, in µs per "
+                "object; growth from the size before, judged against 1.15.\n\n"
                 "| shape | objects | load | growth | build | --summary run | growth | --full "
                 "--format json run | growth | run peak B/object |\n"
                 "|---|---|---|---|---|---|---|---|---|---|\n");
@@ -418,18 +410,26 @@ std::size_t rounds() {
 int run(int argc, char** argv) {
     std::vector<std::uint64_t> sizes{1'000, 10'000, 100'000, 1'000'000};
     std::vector<std::uint64_t> shapeSizes{10'000, 100'000, 1'000'000};
-    bool loads = true;
-    bool shapes = true;
+    // The tables asked for: the stages against their floors, the two formats, the shapes; all
+    // when none is named.
+    bool stages = false;
+    bool formats = false;
+    bool shapes = false;
     std::vector<std::uint64_t> given;
     for (int i = 1; i < argc; ++i) {
         std::string const argument = argv[i];
-        if (argument == "--loads") {
-            shapes = false;
+        if (argument == "--stages") {
+            stages = true;
+        } else if (argument == "--formats") {
+            formats = true;
         } else if (argument == "--shapes") {
-            loads = false;
+            shapes = true;
         } else {
             given.push_back(std::strtoull(argv[i], nullptr, 10));
         }
+    }
+    if (!stages && !formats && !shapes) {
+        stages = formats = shapes = true;
     }
     if (!given.empty()) {
         sizes = given;
@@ -439,14 +439,18 @@ int run(int argc, char** argv) {
     std::vector<Case> own;
     std::vector<Case> ifc;
     std::vector<Case> shaped;
-    if (loads) {
+    if (stages || formats) {
         for (std::uint64_t const n : sizes) {
             std::string const name = std::to_string(n);
             own.push_back(Case{
-                name, n, written(name + ".json", ModelGenerator(n, 1)), true, true, false, {}});
-            ifc.push_back(
-                Case{name, n, written(name + ".ifc", IfcGenerator(n, 1)), false, false, false, {}});
+                name, n, written(name + ".json", ModelGenerator(n, 1)), stages, stages, false, {}});
+            if (formats) {
+                ifc.push_back(Case{
+                    name, n, written(name + ".ifc", IfcGenerator(n, 1)), false, false, false, {}});
+            }
         }
+    }
+    if (stages) {
         Case control = own.back();
         control.label += " (control)";
         own.push_back(control);
@@ -479,11 +483,15 @@ int run(int argc, char** argv) {
             measureRound(c, demo);
         }
     }
-    if (loads) {
+    if (stages) {
         printStages(own);
+    }
+    if (formats) {
+        std::printf(stages ? "\n" : "");
         printFormats(own, ifc);
     }
     if (shapes) {
+        std::printf(stages || formats ? "\n" : "");
         printShapes(shaped);
     }
     for (std::vector<Case> const* list : {&own, &ifc, &shaped}) {
