@@ -1,9 +1,9 @@
 #include "VoObj.h"
 
+#include "ApiBlockPool.h"
 #include "VoCollection.h"
 #include "VoLogicalCollection.h"
 #include "VoObjLocationUpdatesCache.h"
-#include "VoObjSlabs.h"
 #include "VoObjectsList.h"
 #include "VoScope.h"
 
@@ -54,11 +54,11 @@ std::int16_t narrowKind(int kind) {
 } // namespace
 
 void* VoObj::operator new(std::size_t size) {
-    return VoObjSlabs::allocate(size);
+    return ApiBlockPool::allocate(size);
 }
 
 void VoObj::operator delete(void* obj, std::size_t size) noexcept {
-    VoObjSlabs::release(obj, size);
+    ApiBlockPool::deallocate(obj, size);
 }
 
 void* VoObj::operator new(std::size_t size, std::align_val_t alignment) {

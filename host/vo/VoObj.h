@@ -50,9 +50,10 @@ public:
     VoObj& operator=(VoObj const&) = delete;
 
     /// \name Storage
-    /// World objects made with new, of any class derived from VoObj, lie in slabs of objects of
-    /// their size (VoObjSlabs), one after the other in the order they are made; those of classes
-    /// aligned beyond the plain new's alignment come from the heap.
+    /// World objects made with new, of any class derived from VoObj, come from the host's block
+    /// pool (ApiBlockPool): they lie among objects of their size, one after the other in the
+    /// order they are made; those larger than the pool's blocks or of classes aligned beyond the
+    /// plain new's alignment come from the heap.
     /// @{
     static void* operator new(std::size_t size);
     static void operator delete(void* obj, std::size_t size) noexcept;
