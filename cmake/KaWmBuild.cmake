@@ -138,8 +138,8 @@ endfunction()
 #
 # Adds the library to the export set <Package>Targets, whose package (kawm_install_package)
 # gives its users the imported target <Package>::<export name>: the library with its SONAME links
-# into the library folder, its public headers and its export header flat into the include
-# destination. Installed libraries find each other through the RUNPATH $ORIGIN. Records the
+# into the library folder (install component <Package>Runtime), its development link, public
+# headers and export header flat into the include destination (<Package>Development). Installed libraries find each other through the RUNPATH $ORIGIN. Records the
 # library in the global property <Package>_INSTALLED_TARGETS and its headers in
 # <Package>_PUBLIC_HEADERS; two installed headers of the same name in one package are an error,
 # since its include folder is flat.
@@ -182,11 +182,11 @@ function(kawm_install_library target)
 
     install(TARGETS ${target} EXPORT ${ARG_PACKAGE}Targets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-            COMPONENT Runtime
-            NAMELINK_COMPONENT Development)
+            COMPONENT ${ARG_PACKAGE}Runtime
+            NAMELINK_COMPONENT ${ARG_PACKAGE}Development)
     install(FILES ${headers} ${ARG_EXPORT_HEADER}
         DESTINATION ${ARG_INCLUDE_DESTINATION}
-        COMPONENT Development)
+        COMPONENT ${ARG_PACKAGE}Development)
     set_target_properties(${target} PROPERTIES INSTALL_RPATH "${KAWM_INSTALL_RPATH}")
     set_property(GLOBAL APPEND PROPERTY ${ARG_PACKAGE}_INSTALLED_TARGETS ${target})
     set_property(GLOBAL APPEND PROPERTY ${ARG_PACKAGE}_PUBLIC_HEADERS

@@ -7,7 +7,8 @@
 #
 # The installed package of the libraries that kawm_install_library has added to the export set
 # <Package>Targets: the CMake package <Package> (imported targets <Package>::<name>, a version
-# file that accepts the same major version) and the pkg-config file <name>.pc. Called once per
+# file that accepts the same major version) and the pkg-config file <name>.pc, in the install
+# component <Package>Development. Called once per
 # package, after its last library; the package takes the calling project's version.
 
 include_guard(GLOBAL)
@@ -23,7 +24,7 @@ function(kawm_install_package package)
     install(EXPORT ${package}Targets
         NAMESPACE ${package}::
         DESTINATION ${cmakedir}
-        COMPONENT Development)
+        COMPONENT ${package}Development)
     configure_package_config_file(${ARG_CONFIG} ${staged}/${package}Config.cmake
         INSTALL_DESTINATION ${cmakedir}
         NO_SET_AND_CHECK_MACRO)
@@ -32,7 +33,7 @@ function(kawm_install_package package)
         COMPATIBILITY SameMajorVersion)
     install(FILES ${staged}/${package}Config.cmake ${staged}/${package}ConfigVersion.cmake
         DESTINATION ${cmakedir}
-        COMPONENT Development)
+        COMPONENT ${package}Development)
 
     # The .pc file names the installation relative to its own folder (${pcfiledir}), so that
     # the tree stays valid wherever `cmake --install --prefix` puts it. The libraries are listed
@@ -59,5 +60,5 @@ function(kawm_install_package package)
                    ${staged}/${ARG_PKGCONFIG}.pc @ONLY)
     install(FILES ${staged}/${ARG_PKGCONFIG}.pc
         DESTINATION ${pkgconfigdir}
-        COMPONENT Development)
+        COMPONENT ${package}Development)
 endfunction()

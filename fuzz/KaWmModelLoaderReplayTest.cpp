@@ -1,5 +1,5 @@
-// The demo's model loader on its example and test models, on mutations of them and on random
-// bytes: each gives a report or one clear error.
+// The demo's model loader on its example and test models, glTF assets among them, on mutations
+// of them and on random bytes: each gives a report or one clear error.
 #include "ModelLoaderHarness.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +27,17 @@ struct Figures {
     std::size_t findings = 0;
 };
 
+// The name a seed's bytes are loaded under: its extension tells the loader the format where the
+// content leaves it open, as a mutation may.
+std::string loadedName(std::string const& seed) {
+    std::string const extension = std::filesystem::path(seed).extension().string();
+    return extension == ".gltf" || extension == ".glb" || extension == ".ifc" ? "input" + extension
+                                                                              : "input.json";
+}
+
 void load(Bytes const& bytes, std::string const& name, Figures& figures) {
-    loader_harness::LoadReport const report = loader_harness::loadAndReport(bytes);
+    loader_harness::LoadReport const report =
+        loader_harness::loadAndReport(bytes, loadedName(name));
     ++figures.inputs;
     figures.models += report.model ? 1 : 0;
     if (!report.finding.empty()) {
@@ -37,7 +46,8 @@ void load(Bytes const& bytes, std::string const& name, Figures& figures) {
     }
 }
 
-// The model files of the demo, of its tests and of this folder's corpus.
+// The model files of the demo, of its tests and of this folder's corpus, and the public glTF
+// files where they are at hand; not the glTF validator's reports beside its files.
 std::vector<std::pair<std::string, Bytes>> seeds() {
     std::vector<std::pair<std::string, Bytes>> files;
     std::istringstream folders(KAWM_MODEL_CORPORA);
@@ -46,6 +56,9 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
             continue;
         }
         for (auto const& entry : std::filesystem::directory_iterator(folder)) {
+            if (!entry.is_regular_file() || entry.path().string().ends_with(".report.json")) {
+                continue;
+            }
             std::ifstream in(entry.path(), std::ios::binary);
             files.emplace_back(entry.path().filename().string(),
                                Bytes{std::istreambuf_iterator<char>(in), {}});

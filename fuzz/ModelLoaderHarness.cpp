@@ -1,5 +1,6 @@
 #include "ModelLoaderHarness.h"
 
+#include "JsonReport.h"
 #include "KaWmInit.h"
 #include "ModelLoader.h"
 #include "ModuleReport.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <sstream>
 #include <string_view>
 #include <variant>
 
@@ -18,8 +20,6 @@ using kawm::demo::ModelDescription;
 using kawm::demo::ModelError;
 namespace module_report = kawm::demo::module_report;
 namespace text_report = kawm::demo::text_report;
-
-constexpr std::string_view fileName = "input.json";
 
 } // namespace
 
@@ -65,8 +65,8 @@ std::string errorShapeFault(ModelError const& error, std::string_view file, std:
     return line == expected ? std::string() : "not FILE:LINE: at POINTER: MESSAGE";
 }
 
-LoadReport loadAndReport(std::span<std::uint8_t const> bytes) {
-    static module_report::Json const startup = [] {
+LoadReport loadAndReport(std::span<std::uint8_t const> bytes, std::string_view fileName) {
+    static module_report::Startup const startup = [] {
         kaWmInit();
         return module_report::startup();
     }();
@@ -89,15 +89,25 @@ LoadReport loadAndReport(std::span<std::uint8_t const> bytes) {
         }
         report.model = true;
         // The summary first: the full report's re-creation changes the model.
-        module_report::Json summary{
-            {"program", "kawm-demo"}, {"version", "fuzz"}, {"load", nullptr}};
-        summary.update(module_report::summary(*model));
-        if (text_report::summary(summary).empty()) {
+        text_report::Program const program{"kawm-demo", "fuzz"};
+        std::ostringstream summary;
+        text_report::summary(summary, program, *model, module_report::summary(*model, true),
+                             nullptr);
+        if (summary.view().empty()) {
             report.finding = "an empty summary";
         }
-        module_report::Json full{{"program", "kawm-demo"}, {"version", "fuzz"}};
-        full.update(module_report::full(startup, *model));
-        if (text_report::full(full).empty()) {
+        std::ostringstream json;
+        kawm::demo::JsonWriter writer(json, kawm::demo::JsonWriter::Layout::line);
+        kawm::demo::json_report::summary(writer, program, *model,
+                                         module_report::summary(*model, false), nullptr);
+        writer.endDocument();
+        writer.flush();
+        if (json.view().empty()) {
+            report.finding = "an empty JSON summary";
+        }
+        std::ostringstream full;
+        text_report::full(full, program, startup, *model);
+        if (full.view().empty()) {
             report.finding = "an empty report";
         }
     } catch (std::exception const& error) {

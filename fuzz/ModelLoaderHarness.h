@@ -20,11 +20,13 @@ struct LoadReport {
     std::string finding;
 };
 
-/// Loads `bytes` as the model file "input.json" (kaWmInit first, once). A model must build and
+/// Loads `bytes` as the model file `fileName` (kaWmInit first, once), whose format its content
+/// tells, else its extension. A model must build and
 /// give a non-empty text report of everything the module answers about it; an error must have
 /// the shape errorShapeFault checks. Anything else the loader, the builder or the report throws
 /// is a finding, and so is a valid model that the builder refuses.
-LoadReport loadAndReport(std::span<std::uint8_t const> bytes);
+LoadReport loadAndReport(std::span<std::uint8_t const> bytes,
+                         std::string_view fileName = "input.json");
 
 /// What is wrong with the shape of `error`, an error of the file `fileName` whose bytes are
 /// `text`; empty when nothing is. An error is one printable line of bounded length that begins

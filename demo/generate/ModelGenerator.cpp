@@ -7,7 +7,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kawm::demo {
 namespace {
@@ -19,7 +18,7 @@ public:
         : state_(seed) {}
 
     std::uint64_t next() noexcept {
-        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+        std::uint64_t z = (state_ += increment);
         z = (z ^ (z >> 30U)) * 0xbf58476d1ce4e5b9ULL;
         z = (z ^ (z >> 27U)) * 0x94d049bb133111ebULL;
         return z ^ (z >> 31U);
@@ -28,6 +27,10 @@ public:
     std::uint64_t between(std::uint64_t low, std::uint64_t high) noexcept {
         return low + next() % (high - low + 1);
     }
+    /// The generator as it is after `count` more numbers.
+    Random skipped(std::uint64_t count) const noexcept {
+        return Random(state_ + count * increment);
+    }
     /// Uniform in [low, high), in steps of 1/1000.
     double real(double low, double high) noexcept {
         auto const steps = static_cast<std::uint64_t>((high - low) * 1000);
@@ -35,6 +38,8 @@ public:
     }
 
 private:
+    static constexpr std::uint64_t increment = 0x9e3779b97f4a7c15ULL;
+
     std::uint64_t state_;
 };
 
@@ -86,26 +91,48 @@ std::string real(double value) {
 
 // The domains that hold objects, with how many each holds.
 struct Unit {
-    std::string key; // site/aNNN/uNN
+    std::string key; // site/aNNNN/uNN
     std::uint64_t objects;
 };
 
-std::vector<Unit> planUnits(std::uint64_t objects, Random& random) {
-    std::vector<Unit> units;
-    for (std::uint64_t left = objects; left > 0;) {
-        std::uint64_t size = left;
-        if (left > maxUnit) {
-            size = random.between(minUnit, maxUnit);
-            size = left - size < minUnit ? left - minUnit : size;
+// The units of a model, one after the other, drawn from their own generator: the plan is walked
+// once for each list that names them, in memory that does not grow with the model.
+class UnitPlan {
+public:
+    UnitPlan(std::uint64_t objects, std::uint64_t seed) noexcept
+        : left_(objects)
+        , random_(seed) {}
+
+    // The next unit into `unit`; false after the last.
+    bool next(Unit& unit) {
+        if (left_ == 0) {
+            return false;
         }
-        std::uint64_t const index = units.size();
-        units.push_back(Unit{"site/a" + number(index / unitsPerArea, 4) + "/u" +
-                                 number(index % unitsPerArea, 2),
-                             size});
-        left -= size;
+        std::uint64_t size = left_;
+        if (left_ > maxUnit) {
+            size = random_.between(minUnit, maxUnit);
+            ++draws_;
+            size = left_ - size < minUnit ? left_ - minUnit : size;
+        }
+        unit.key =
+            "site/a" + number(index_ / unitsPerArea, 4) + "/u" + number(index_ % unitsPerArea, 2);
+        unit.objects = size;
+        left_ -= size;
+        ++index_;
+        return true;
     }
-    return units;
-}
+
+    // The index of the unit that next gave.
+    std::uint64_t index() const noexcept { return index_ - 1; }
+    // The numbers drawn so far.
+    std::uint64_t draws() const noexcept { return draws_; }
+
+private:
+    std::uint64_t left_;
+    Random random_;
+    std::uint64_t index_ = 0;
+    std::uint64_t draws_ = 0;
+};
 
 // The objects of one unit: its scope first, equipment groups after it, and its logical
 // collection last when there is room for it.
@@ -192,24 +219,28 @@ private:
 } // namespace
 
 void ModelGenerator::write(std::ostream& out) const {
-    Random random(seed_);
-    std::vector<Unit> const units = planUnits(objects_, random);
     out << "{\n  \"format\": \"kawm-model/1\",\n  \"database\": \"Generated plant\",\n"
         << "  \"domains\": [\n    {\"key\": \"site\", \"name\": \"Site\"}";
-    for (std::size_t i = 0; i < units.size(); i += unitsPerArea) {
-        out << ",\n    {\"key\": \"" << units[i].key.substr(0, units[i].key.rfind('/')) << "\"}";
+    Unit unit;
+    for (UnitPlan areas(objects_, seed_); out && areas.next(unit);) {
+        if (areas.index() % unitsPerArea == 0) {
+            out << ",\n    {\"key\": \"" << unit.key.substr(0, unit.key.rfind('/')) << "\"}";
+        }
     }
-    for (Unit const& unit : units) {
+    // The objects draw after the plan's numbers, from the same seed.
+    UnitPlan units(objects_, seed_);
+    while (out && units.next(unit)) {
         out << ",\n    {\"key\": \"" << unit.key << "\"}";
     }
+    Random random = Random(seed_).skipped(units.draws());
     out << "\n  ],\n  \"objects\": [";
     bool first = true;
-    for (Unit const& unit : units) {
+    for (UnitPlan plan(objects_, seed_); out && plan.next(unit);) {
         UnitWriter(unit, random, out).write(first);
     }
     out << "\n  ],\n  \"instanceManagers\": [";
     first = true;
-    for (Unit const& unit : units) {
+    for (UnitPlan plan(objects_, seed_); out && plan.next(unit);) {
         UnitWriter const writer(unit, random, out);
         out << (first ? "\n    " : ",\n    ") << R"({"key": ")" << unit.key
             << R"(/instances", "instances": [)";
@@ -220,11 +251,11 @@ void ModelGenerator::write(std::ostream& out) const {
         first = false;
     }
     out << "\n  ]";
-    if (!units.empty() && units.front().objects >= 5) {
-        UnitWriter const writer(units.front(), random, out);
+    if (UnitPlan plan(objects_, seed_); plan.next(unit) && unit.objects >= 5) {
+        UnitWriter const writer(unit, random, out);
         std::string const motor = writer.objectKey(0, 2);
         out << ",\n  \"report\": {\n    \"relativePlacement\": {\"object\": \"" << motor
-            << "\", \"to\": \"" << units.front().key << "/scope\"},\n"
+            << "\", \"to\": \"" << unit.key << "/scope\"},\n"
             << "    \"recreation\": {\"object\": \"" << motor
             << "\", \"location\": {\"position\": [1, 2, 3]}},\n"
             << "    \"keyHandle\": {\"from\": \"" << motor << "\", \"to\": \""

@@ -15,7 +15,8 @@ namespace kawm::demo {
 /// its equipment. Objects are turned and offset against their frames.
 ///
 /// The same count and seed give the same bytes. The text is written as it is made, object by
-/// object, in time linear in the count and in memory linear in the number of units.
+/// object, in time linear in the count and in memory that does not grow with it (the units are
+/// planned anew for each list that names them), and no more is made once the stream has failed.
 class ModelGenerator {
 public:
     ModelGenerator(std::uint64_t objects, std::uint64_t seed) noexcept

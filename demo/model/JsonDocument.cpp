@@ -298,7 +298,7 @@ bool repeatsAMember(simdjson::dom::element value) {
 JsonDocument::JsonDocument(std::string_view text, bool padded, std::string fileName)
     : text_(text)
     , fileName_(std::move(fileName))
-    , parser_(std::make_unique<simdjson::dom::parser>()) {
+    , document_(std::make_unique<simdjson::dom::document>()) {
     if (text_.empty()) {
         failReading("no text");
     }
@@ -310,10 +310,12 @@ JsonDocument::JsonDocument(std::string_view text, bool padded, std::string fileN
     if (text_.find('\0') != std::string_view::npos) {
         failReading("a NUL byte");
     }
-    if (parser_->allocate(std::max<std::size_t>(text_.size(), 1), maxDepth) != simdjson::SUCCESS) {
+    // The parser's structural indexes, as large as the tape, go once the tape is made.
+    simdjson::dom::parser parser;
+    if (parser.allocate(std::max<std::size_t>(text_.size(), 1), maxDepth) != simdjson::SUCCESS) {
         throw std::bad_alloc();
     }
-    auto const parsed = parser_->parse(text_.data(), text_.size(), !padded);
+    auto const parsed = parser.parse_into_document(*document_, text_.data(), text_.size(), !padded);
     if (parsed.error() == simdjson::MEMALLOC) {
         throw std::bad_alloc();
     }
@@ -321,9 +323,6 @@ JsonDocument::JsonDocument(std::string_view text, bool padded, std::string fileN
         failReading(simdjson::error_message(parsed.error()));
     }
     root_ = parsed.value_unsafe();
-    if (repeatsAMember(root_)) {
-        failReading("a member is given twice");
-    }
 }
 
 JsonDocument::~JsonDocument() = default;
@@ -353,8 +352,15 @@ std::size_t JsonDocument::lineOf(std::string_view pointer) const {
 }
 
 ModelError JsonDocument::errorAt(std::string pointer, std::string message) const {
+    if (repeatsAMember(root_)) {
+        failRepeatedMember();
+    }
     std::size_t const line = lineOf(pointer);
     return ModelError(fileName_, line, 0, std::move(pointer), std::move(message));
+}
+
+void JsonDocument::failRepeatedMember() const {
+    failReading("a member is given twice");
 }
 
 std::string JsonDocument::escapePointerToken(std::string_view token) {

@@ -20,9 +20,13 @@ namespace kawm::demo {
 ///
 /// The text is read by a fast parser that tells only whether it is valid; where it is not, a
 /// second, slower reading of the text finds the first fault, its line and its column, and says
-/// what it is. Lines are worked out only for errors: lineOf reads the text again.
+/// what it is. Lines are worked out only for errors: lineOf reads the text again. A member given
+/// twice is looked for only when the reader of the value finds one or fails (errorAt), since a
+/// reader that takes every member of every object, once each, finds it anyway.
 ///
-/// The document keeps a view of the text, which must outlive it. It owns the parsed value.
+/// The document keeps a view of the text, which must outlive it. It owns the parsed value: the
+/// fast parser's tape and strings, without the parser's other buffers, which go as soon as the
+/// text is read.
 class JsonDocument {
 public:
     /// The deepest nesting of arrays and objects accepted.
@@ -47,8 +51,12 @@ public:
     /// begins; 0 when the document holds no value there.
     std::size_t lineOf(std::string_view pointer) const;
 
-    /// An error of the value at `pointer`, with its line.
+    /// An error of the value at `pointer`, with its line; but when the document gives a member
+    /// twice, which comes before any fault of its values, throws that.
     ModelError errorAt(std::string pointer, std::string message) const;
+    /// Throws the error of the first member given twice, which the caller has found in some
+    /// object.
+    [[noreturn]] void failRepeatedMember() const;
 
     /// `token` escaped for a JSON pointer ('~' as "~0", '/' as "~1").
     static std::string escapePointerToken(std::string_view token);
@@ -58,7 +66,7 @@ private:
 
     std::string_view text_;
     std::string fileName_;
-    std::unique_ptr<simdjson::dom::parser> parser_;
+    std::unique_ptr<simdjson::dom::document> document_;
     simdjson::dom::element root_;
 };
 

@@ -17,15 +17,14 @@
 namespace kawm::demo {
 namespace {
 
-std::string_view leafOf(std::string const& key) {
+std::string_view leafOf(std::string_view key) {
     auto const slash = key.rfind('/');
-    return slash == std::string::npos ? std::string_view(key)
-                                      : std::string_view(key).substr(slash + 1);
+    return slash == std::string_view::npos ? key : key.substr(slash + 1);
 }
 
-std::string parentOf(std::string const& key) {
+std::string_view parentOf(std::string_view key) {
     auto const slash = key.rfind('/');
-    return slash == std::string::npos ? std::string() : key.substr(0, slash);
+    return slash == std::string_view::npos ? std::string_view() : key.substr(0, slash);
 }
 
 std::size_t depthOf(std::string_view key) {
@@ -46,26 +45,21 @@ Model::Model(ModelDescription description, LoadProgress const& progress)
     : description_(std::move(description))
     , database_(std::make_unique<DbDomain>(RWClassicWString::fromUtf8(description_.database))) {
     kaWmInit();
-    buildDomains();
-    buildObjects(progress);
+    DomainIndex const byKey = buildDomains();
+    buildObjects(byKey, progress);
     linkObjects();
-    for (auto const& manager : description_.instanceManagers) {
-        auto& made =
-            domainByKey_.at(parentOf(manager.key))->createNode<DbInstanceMgr>(leafOf(manager.key));
-        for (std::string const& instance : manager.instances) {
-            made.addInstance(require(instance));
-        }
-        managers_.push_back(InstanceManager{manager.key, &made});
-    }
+    buildInstanceManagers(byKey);
     if (progress) {
         progress(LoadStage::building, objects_.size(), objects_.size());
     }
 }
 
-void Model::buildDomains() {
+Model::DomainIndex Model::buildDomains() {
     // Each after the domain that holds it: by the depth of their keys, which is at most the
     // number of a key's segments.
-    domainByKey_.emplace("", database_.get());
+    DomainIndex byKey(description_.domains.size() + 1);
+    byKey.emplace(std::string_view(), database_.get());
+    domains_.reserve(description_.domains.size() + 1);
     domains_.push_back(Domain{"", database_.get()});
     std::vector<std::vector<ModelDescription::Domain const*>> byDepth;
     for (auto const& domain : description_.domains) {
@@ -75,20 +69,20 @@ void Model::buildDomains() {
     }
     for (auto const& level : byDepth) {
         for (auto const* declared : level) {
-            DbDomain& made =
-                domainByKey_.at(parentOf(declared->key))->createDomain(leafOf(declared->key));
+            DbDomain& made = byKey.at(parentOf(declared->key))->createDomain(leafOf(declared->key));
             if (!declared->name.empty()) {
                 made.name = RWClassicWString::fromUtf8(declared->name);
             }
-            domainByKey_.emplace(declared->key, &made);
+            byKey.emplace(declared->key, &made);
         }
     }
     for (auto const& domain : description_.domains) {
-        domains_.push_back(Domain{domain.key, domainByKey_.at(domain.key)});
+        domains_.push_back(Domain{domain.key, byKey.at(domain.key)});
     }
+    return byKey;
 }
 
-void Model::buildObjects(LoadProgress const& progress) {
+void Model::buildObjects(DomainIndex const& byKey, LoadProgress const& progress) {
     // Each model object with its object aspect and its world object. Objects of one domain
     // mostly follow one another, so the last domain found is tried first.
     objects_.reserve(description_.objects.size());
@@ -103,17 +97,15 @@ void Model::buildObjects(LoadProgress const& progress) {
     std::string_view lastParent;
     DbDomain* lastDomain = database_.get();
     for (auto const& object : description_.objects) {
-        std::string_view const key = object.key;
-        auto const slash = key.rfind('/');
-        std::string_view const parent =
-            slash == std::string_view::npos ? std::string_view() : key.substr(0, slash);
+        std::string_view const key = description_.keyOf(object);
+        std::string_view const parent = parentOf(key);
         if (parent != lastParent) {
-            lastDomain = domainByKey_.at(std::string(parent));
+            lastDomain = byKey.at(parent);
             lastParent = parent;
         }
-        KaObj& obj = lastDomain->createNode<KaObj>(leafOf(object.key));
-        if (!object.name.empty()) {
-            obj.name = RWClassicWString::fromUtf8(object.name);
+        KaObj& obj = lastDomain->createNode<KaObj>(leafOf(key));
+        if (std::string_view const name = description_.nameOf(object); !name.empty()) {
+            obj.name = RWClassicWString::fromUtf8(name);
         }
         obj.createAspect(KaWmObjAspect::allocatorId);
         KaWmObjAspect* const aspect = aspectOf(obj);
@@ -124,9 +116,10 @@ void Model::buildObjects(LoadProgress const& progress) {
         data.objType = static_cast<std::int32_t>(object.kind);
         data.location = object.location.toNative();
         if (!VoObjBinder::create(*aspect, data)) {
-            throw std::runtime_error("Model: no world object could be made for " + object.key);
+            throw std::runtime_error("Model: no world object could be made for " +
+                                     std::string(key));
         }
-        objects_.push_back(Object{object.key, &obj, object.kind});
+        objects_.push_back(Object{key, &obj, object.kind});
         if (objects_.size() % loadProgressStep == 0) {
             tell(objects_.size());
         }
@@ -140,28 +133,38 @@ void Model::linkObjects() {
     // Attachments before holding collections, each in the order of the file.
     auto const& described = description_.objects;
     for (std::size_t i = 0; i < objects_.size(); ++i) {
-        if (auto const& attachment = described[i].attachment) {
+        if (std::uint32_t const to = described[i].attachedTo; to != ModelDescription::noObject) {
             worldObjectOf(*objects_[i].obj)
-                .attachTo(&worldObjectOf(*objects_.at(described[i].attachIndex).obj),
-                          attachment->type);
+                .attachTo(&worldObjectOf(*objects_.at(to).obj), described[i].attachmentType);
         }
     }
     for (std::size_t i = 0; i < objects_.size(); ++i) {
-        if (described[i].inIndex != ModelDescription::none) {
-            auto& holder =
-                dynamic_cast<VoCollection&>(worldObjectOf(*objects_.at(described[i].inIndex).obj));
+        if (std::uint32_t const in = described[i].in; in != ModelDescription::noObject) {
+            auto& holder = dynamic_cast<VoCollection&>(worldObjectOf(*objects_.at(in).obj));
             holder.addNode(worldObjectOf(*objects_[i].obj));
         }
     }
     for (std::size_t i = 0; i < objects_.size(); ++i) {
-        for (std::string const& member : described[i].members) {
+        for (std::uint32_t const member : description_.membersOf(described[i])) {
             dynamic_cast<VoLogicalCollection&>(worldObjectOf(*objects_[i].obj))
-                .addChild(&worldObjectOf(require(member)));
+                .addChild(&worldObjectOf(*objects_.at(member).obj));
         }
     }
     // The world-object library notes every object it moved; no one waits for the notes of a
     // model being built, and a million of them would weigh on every later step.
     VoObjLocationUpdatesCache::takeUpdates();
+}
+
+void Model::buildInstanceManagers(DomainIndex const& byKey) {
+    managers_.reserve(description_.instanceManagers.size());
+    for (auto const& manager : description_.instanceManagers) {
+        auto& made =
+            byKey.at(parentOf(manager.key))->createNode<DbInstanceMgr>(leafOf(manager.key));
+        for (std::uint32_t const instance : manager.instances) {
+            made.addInstance(*objects_.at(instance).obj);
+        }
+        managers_.push_back(InstanceManager{manager.key, &made});
+    }
 }
 
 Model::~Model() = default;
@@ -177,14 +180,6 @@ ModelDescription::Source const* Model::sourceOf(std::string_view key) const {
     }
     std::uint32_t const found = byKey_.find(key);
     return found == KeyIndex::none ? nullptr : &description_.sources.at(found);
-}
-
-KaObj& Model::require(std::string_view key) const {
-    KaObj* const obj = find(key);
-    if (obj == nullptr) {
-        throw std::logic_error("Model: the description names no object " + std::string(key));
-    }
-    return *obj;
 }
 
 KaWmObjAspect* Model::aspectOf(KaObj& obj) {

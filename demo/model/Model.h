@@ -35,7 +35,7 @@ public:
         DbDomain* domain;
     };
     struct Object {
-        std::string key;
+        std::string_view key; ///< in the description's text
         KaObj* obj;
         VoObjFactory::Builtin kind; ///< the factory id its world object was made with
     };
@@ -70,9 +70,11 @@ public:
     static KaWmObjAspect const* aspectOf(KaObj const& obj);
 
 private:
-    KaObj& require(std::string_view key) const;
-    void buildDomains();
-    void buildObjects(LoadProgress const& progress);
+    using DomainIndex = std::unordered_map<std::string_view, DbDomain*>;
+
+    DomainIndex buildDomains();
+    void buildObjects(DomainIndex const& byKey, LoadProgress const& progress);
+    void buildInstanceManagers(DomainIndex const& byKey);
     void linkObjects();
 
     ModelDescription description_;
@@ -81,7 +83,6 @@ private:
     std::vector<Object> objects_;
     std::vector<InstanceManager> managers_;
     KeyIndex byKey_; ///< of objects_
-    std::unordered_map<std::string, DbDomain*> domainByKey_;
 };
 
 } // namespace kawm::demo

@@ -8,9 +8,10 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <type_traits>
-#include <unordered_set>
 
 namespace kawm::demo {
 namespace {
@@ -19,8 +20,8 @@ using Element = simdjson::dom::element;
 using Type = simdjson::dom::element_type;
 
 constexpr std::string_view formatTag = "kawm-model/1";
-constexpr std::size_t maxSegments = 16;
-constexpr std::size_t maxSegmentLength = 64;
+constexpr std::size_t maxSegments = ModelDescription::maxKeySegments;
+constexpr std::size_t maxSegmentLength = ModelDescription::maxSegmentLength;
 constexpr double maxCoordinate = 1e9;
 constexpr double maxAngle = 360;
 
@@ -47,6 +48,22 @@ constexpr std::array attachmentTypeNames{
     AttachmentTypeName{"sliding", AttachmentType::sliding},
     AttachmentTypeName{"resting", AttachmentType::resting},
 };
+
+// The members that each object of a model file may have, in the order the messages list them.
+constexpr std::array<std::string_view, 6> rootMembers{"format",  "database",         "domains",
+                                                      "objects", "instanceManagers", "report"};
+constexpr std::array<std::string_view, 2> domainMembers{"key", "name"};
+constexpr std::array<std::string_view, 7> objectMembers{"key", "kind",   "name",   "location",
+                                                        "in",  "attach", "members"};
+constexpr std::array<std::string_view, 2> locationMembers{"position", "rotation"};
+constexpr std::array<std::string_view, 2> rotationMembers{"axis", "angle"};
+constexpr std::array<std::string_view, 2> attachMembers{"to", "type"};
+constexpr std::array<std::string_view, 2> managerMembers{"key", "instances"};
+constexpr std::array<std::string_view, 3> reportMembers{"relativePlacement", "recreation",
+                                                        "keyHandle"};
+constexpr std::array<std::string_view, 2> relativeMembers{"object", "to"};
+constexpr std::array<std::string_view, 2> recreationMembers{"object", "location"};
+constexpr std::array<std::string_view, 2> keyHandleMembers{"from", "to"};
 
 bool holdsObjects(VoObjFactory::Builtin kind) noexcept {
     return kind == VoObjFactory::collection || kind == VoObjFactory::scope ||
@@ -136,14 +153,57 @@ struct Value {
     bool isArray() const noexcept { return json.type() == Type::ARRAY; }
     simdjson::dom::object object() const noexcept { return json.get_object().value_unsafe(); }
     simdjson::dom::array array() const noexcept { return json.get_array().value_unsafe(); }
-    /// The member `name` of this object, which has it.
-    Value member(std::string_view memberName) const& {
-        return Value{object().at_key(memberName).value_unsafe(), this, memberName, 0};
-    }
-    bool has(std::string_view memberName) const noexcept {
-        return object().at_key(memberName).error() == simdjson::SUCCESS;
-    }
     std::string_view string() const noexcept { return json.get_string().value_unsafe(); }
+};
+
+// The members of an object value, found in one pass over its fields: each member that the
+// object may have, by its name, with the value the object gives it.
+class Members {
+public:
+    static constexpr std::size_t most = 8;
+
+    Members(Value const& object, std::span<std::string_view const> allowed) noexcept
+        : object_(object)
+        , allowed_(allowed) {}
+
+    // The member `name`, one of the allowed, when the object has it.
+    std::optional<Value> get(std::string_view name) const noexcept {
+        std::size_t const i = slotOf(name);
+        if (!present_[i]) {
+            return std::nullopt;
+        }
+        return Value{values_[i], &object_, allowed_[i], 0};
+    }
+    // The member `name`, which the object has.
+    Value at(std::string_view name) const noexcept { return *get(name); }
+    bool has(std::string_view name) const noexcept { return present_[slotOf(name)]; }
+
+    // The slot of `name`, or allowed_.size() for a name not allowed.
+    std::size_t slotOf(std::string_view name) const noexcept {
+        std::size_t i = 0;
+        for (std::string_view const candidate : allowed_) {
+            if (candidate == name) {
+                break;
+            }
+            ++i;
+        }
+        return i;
+    }
+    // Takes `value` as the member of slot `i`; false when it has one already.
+    bool take(std::size_t i, Element value) noexcept {
+        if (present_[i]) {
+            return false;
+        }
+        present_[i] = true;
+        values_[i] = value;
+        return true;
+    }
+
+private:
+    Value const& object_;
+    std::span<std::string_view const> allowed_;
+    std::array<Element, most> values_{};
+    std::array<bool, most> present_{};
 };
 
 std::string objectPointer(std::size_t i) {
@@ -151,7 +211,8 @@ std::string objectPointer(std::size_t i) {
 }
 
 // Reads a document into a description, checking each value as it goes, then checks what the
-// values say together. Throws at the first fault.
+// values say together. Throws at the first fault. References between nodes are read as the
+// document's strings and resolved to indices once every key is known.
 class Reader {
 public:
     Reader(JsonDocument const& document, LoadProgress const& progress) noexcept
@@ -160,20 +221,20 @@ public:
 
     ModelDescription read() {
         Value const root{document_.root(), nullptr, {}, 0};
-        expectObject(root,
-                     {"format", "database", "domains", "objects", "instanceManagers", "report"},
-                     {"format", "database", "objects"});
-        Value const format = root.member("format");
+        Members const members = expectObject(root, rootMembers, {"format", "database", "objects"});
+        Value const format = members.at("format");
         if (readString(format) != formatTag) {
             fail(format, "unsupported format " + ModelError::quote(format.string()) +
                              "; expected " + ModelError::quote(formatTag));
         }
-        description_.database = readName(root.member("database"));
-        if (auto const domains = optionalMember(root, "domains")) {
+        description_.database = readName(members.at("database"));
+        if (auto const domains = members.get("domains")) {
             forEach(*domains, [this](Value const& domain) { readDomain(domain); });
         }
-        Value const objects = root.member("objects");
+        Value const objects = members.at("objects");
         std::uint64_t const total = objects.isArray() ? objects.array().size() : 0;
+        description_.objects.reserve(total);
+        links_.reserve(total);
         tell(0, total);
         forEach(objects, [&](Value const& object) {
             readObject(object);
@@ -181,10 +242,10 @@ public:
                 tell(description_.objects.size(), total);
             }
         });
-        if (auto const managers = optionalMember(root, "instanceManagers")) {
+        if (auto const managers = members.get("instanceManagers")) {
             forEach(*managers, [this](Value const& manager) { readInstanceManager(manager); });
         }
-        if (auto const report = optionalMember(root, "report")) {
+        if (auto const report = members.get("report")) {
             readReport(*report);
         }
 
@@ -202,6 +263,12 @@ private:
     struct Node {
         NodeKind kind;
         std::size_t index;
+    };
+
+    // The references of an object, as the document spells them, until they are resolved.
+    struct Links {
+        std::string_view in;
+        std::string_view attachTo;
     };
 
     // The node of number `number` in keys_.
@@ -259,11 +326,15 @@ private:
         }
     }
 
-    void expectObject(Value const& value, std::initializer_list<std::string_view> allowed,
-                      std::initializer_list<std::string_view> required) const {
+    // The members of `value`, an object with no member but the allowed and with every one of
+    // the required.
+    Members expectObject(Value const& value, std::span<std::string_view const> allowed,
+                         std::initializer_list<std::string_view> required) const {
         expectType(value, value.isObject(), "an object");
+        Members members(value, allowed);
         for (auto const field : value.object()) {
-            if (std::find(allowed.begin(), allowed.end(), field.key) == allowed.end()) {
+            std::size_t const slot = members.slotOf(field.key);
+            if (slot == allowed.size()) {
                 std::string expected;
                 for (std::string_view const candidate : allowed) {
                     expected += (expected.empty() ? "" : ", ") + std::string(candidate);
@@ -272,19 +343,16 @@ private:
                      "unknown member " + ModelError::quote(field.key) +
                          "; expected one of: " + expected);
             }
+            if (!members.take(slot, field.value)) {
+                document_.failRepeatedMember();
+            }
         }
         for (std::string_view const name : required) {
-            if (!value.has(name)) {
+            if (!members.has(name)) {
                 fail(value, "missing member " + ModelError::quote(name));
             }
         }
-    }
-
-    static std::optional<Value> optionalMember(Value const& object, std::string_view name) {
-        if (!object.has(name)) {
-            return std::nullopt;
-        }
-        return object.member(name);
+        return members;
     }
 
     template <class Read>
@@ -296,13 +364,13 @@ private:
         }
     }
 
-    std::string readString(Value const& value) const {
+    std::string_view readString(Value const& value) const {
         expectType(value, value.json.type() == Type::STRING, "a string");
-        return std::string(value.string());
+        return value.string();
     }
 
-    std::string readKey(Value const& value) const {
-        std::string key = readString(value);
+    std::string_view readKey(Value const& value) const {
+        std::string_view const key = readString(value);
         if (!validKey(key)) {
             fail(value, "invalid key " + ModelError::quote(key) + ": a key is 1 to " +
                             std::to_string(maxSegments) + " segments of 1 to " +
@@ -312,8 +380,8 @@ private:
         return key;
     }
 
-    std::string readName(Value const& value) const {
-        std::string name = readString(value);
+    std::string_view readName(Value const& value) const {
+        std::string_view const name = readString(value);
         if (!model_name::isLegal(name)) {
             fail(value, "a name is 1 to " + std::to_string(model_name::maxBytes) +
                             " bytes of text without control characters");
@@ -344,127 +412,133 @@ private:
     }
 
     Placement readLocation(Value const& value) const {
-        expectObject(value, {"position", "rotation"}, {});
+        Members const members = expectObject(value, locationMembers, {});
         Placement location;
-        if (auto const position = optionalMember(value, "position")) {
+        if (auto const position = members.get("position")) {
             location.position = readVector(*position);
         }
-        if (auto const rotation = optionalMember(value, "rotation")) {
-            expectObject(*rotation, {"axis", "angle"}, {"axis", "angle"});
-            Value const axis = rotation->member("axis");
+        if (auto const rotation = members.get("rotation")) {
+            Members const parts = expectObject(*rotation, rotationMembers, {"axis", "angle"});
+            Value const axis = parts.at("axis");
             location.axis = readVector(axis);
             if (std::hypot(location.axis[0], location.axis[1], location.axis[2]) < 1e-9) {
                 fail(axis, "a rotation axis must not be zero");
             }
-            location.angle = readNumber(rotation->member("angle"), maxAngle);
+            location.angle = readNumber(parts.at("angle"), maxAngle);
         }
         return location;
     }
 
-    std::vector<std::string> readKeys(Value const& value) const {
-        std::vector<std::string> keys;
+    // The keys of an array, read into `keys`.
+    void readKeys(Value const& value, std::vector<std::string_view>& keys) const {
         forEach(value, [&](Value const& key) { keys.push_back(readKey(key)); });
-        return keys;
     }
     // @}
 
     // \name Entries
     // @{
     void readDomain(Value const& value) {
-        expectObject(value, {"key", "name"}, {"key"});
+        Members const members = expectObject(value, domainMembers, {"key"});
         ModelDescription::Domain domain;
-        domain.key = readKey(value.member("key"));
-        if (auto const name = optionalMember(value, "name")) {
+        domain.key = readKey(members.at("key"));
+        if (auto const name = members.get("name")) {
             domain.name = readName(*name);
         }
         description_.domains.push_back(std::move(domain));
     }
 
     void readObject(Value const& value) {
-        expectObject(value, {"key", "kind", "name", "location", "in", "attach", "members"},
-                     {"key", "kind"});
-        ModelDescription::Object object;
-        object.key = readKey(value.member("key"));
-        Value const kind = value.member("kind");
-        std::string const kindText = readString(kind);
+        Members const members = expectObject(value, objectMembers, {"key", "kind"});
+        std::string_view const key = readKey(members.at("key"));
+        Value const kind = members.at("kind");
+        std::string_view const kindText = readString(kind);
         auto const found = std::find_if(kindNames.begin(), kindNames.end(),
                                         [&](KindName const& k) { return k.name == kindText; });
         if (found == kindNames.end()) {
             fail(kind, "unknown kind " + ModelError::quote(kindText) +
                            "; expected one of: " + listNames(kindNames));
         }
-        object.kind = found->kind;
-        if (auto const name = optionalMember(value, "name")) {
-            object.name = readName(*name);
+        std::string_view name;
+        if (auto const given = members.get("name")) {
+            name = readName(*given);
         }
-        if (auto const location = optionalMember(value, "location")) {
-            object.location = readLocation(*location);
+        Placement location;
+        if (auto const given = members.get("location")) {
+            location = readLocation(*given);
         }
-        if (auto const in = optionalMember(value, "in")) {
-            object.in = readKey(*in);
+        Links links;
+        if (auto const in = members.get("in")) {
+            links.in = readKey(*in);
         }
-        if (auto const attach = optionalMember(value, "attach")) {
-            object.attachment = readAttachment(*attach);
+        AttachmentType attachmentType = AttachmentType::fixed;
+        if (auto const attach = members.get("attach")) {
+            links.attachTo = readAttachment(*attach, attachmentType);
         }
-        if (auto const members = optionalMember(value, "members")) {
-            if (object.kind != VoObjFactory::logicalCollection) {
-                fail(*members, "only a logical-collection has members");
+        std::size_t const firstMember = memberKeys_.size();
+        if (auto const given = members.get("members")) {
+            if (found->kind != VoObjFactory::logicalCollection) {
+                fail(*given, "only a logical-collection has members");
             }
-            object.members = readKeys(*members);
+            readKeys(*given, memberKeys_);
         }
-        description_.objects.push_back(std::move(object));
+        ModelDescription::Object& object = description_.addObject(key, name, found->kind, location);
+        object.attachmentType = attachmentType;
+        object.firstMember = static_cast<std::uint32_t>(firstMember);
+        object.memberCount = static_cast<std::uint32_t>(memberKeys_.size() - firstMember);
+        links_.push_back(links);
     }
 
-    ModelDescription::Attachment readAttachment(Value const& value) const {
-        expectObject(value, {"to", "type"}, {"to"});
-        ModelDescription::Attachment attachment;
-        attachment.to = readKey(value.member("to"));
-        if (auto const type = optionalMember(value, "type")) {
-            std::string const text = readString(*type);
+    // The key that the attachment names, its type into `type`.
+    std::string_view readAttachment(Value const& value, AttachmentType& type) const {
+        Members const members = expectObject(value, attachMembers, {"to"});
+        std::string_view const to = readKey(members.at("to"));
+        if (auto const given = members.get("type")) {
+            std::string_view const text = readString(*given);
             auto const found =
                 std::find_if(attachmentTypeNames.begin(), attachmentTypeNames.end(),
                              [&](AttachmentTypeName const& t) { return t.name == text; });
             if (found == attachmentTypeNames.end()) {
-                fail(*type, "unknown attachment type " + ModelError::quote(text) +
-                                "; expected one of: " + listNames(attachmentTypeNames));
+                fail(*given, "unknown attachment type " + ModelError::quote(text) +
+                                 "; expected one of: " + listNames(attachmentTypeNames));
             }
-            attachment.type = found->type;
+            type = found->type;
         }
-        return attachment;
+        return to;
     }
 
     void readInstanceManager(Value const& value) {
-        expectObject(value, {"key", "instances"}, {"key", "instances"});
+        Members const members = expectObject(value, managerMembers, {"key", "instances"});
         ModelDescription::InstanceManager manager;
-        manager.key = readKey(value.member("key"));
-        manager.instances = readKeys(value.member("instances"));
+        manager.key = readKey(members.at("key"));
+        instanceKeys_.emplace_back();
+        readKeys(members.at("instances"), instanceKeys_.back());
         description_.instanceManagers.push_back(std::move(manager));
     }
 
     void readReport(Value const& value) {
-        expectObject(value, {"relativePlacement", "recreation", "keyHandle"}, {});
-        if (auto const relative = optionalMember(value, "relativePlacement")) {
-            expectObject(*relative, {"object", "to"}, {"object", "to"});
+        Members const members = expectObject(value, reportMembers, {});
+        if (auto const relative = members.get("relativePlacement")) {
+            Members const parts = expectObject(*relative, relativeMembers, {"object", "to"});
             description_.relativePlacement = ModelDescription::RelativePlacement{
-                readKey(relative->member("object")), readKey(relative->member("to"))};
+                std::string(readKey(parts.at("object"))), std::string(readKey(parts.at("to")))};
         }
-        if (auto const recreation = optionalMember(value, "recreation")) {
-            expectObject(*recreation, {"object", "location"}, {"object", "location"});
-            description_.recreation =
-                ModelDescription::Recreation{readKey(recreation->member("object")),
-                                             readLocation(recreation->member("location"))};
+        if (auto const recreation = members.get("recreation")) {
+            Members const parts =
+                expectObject(*recreation, recreationMembers, {"object", "location"});
+            description_.recreation = ModelDescription::Recreation{
+                std::string(readKey(parts.at("object"))), readLocation(parts.at("location"))};
         }
-        if (auto const handle = optionalMember(value, "keyHandle")) {
-            expectObject(*handle, {"from", "to"}, {"from", "to"});
-            description_.keyHandle = ModelDescription::KeyHandle{readKey(handle->member("from")),
-                                                                 readKey(handle->member("to"))};
+        if (auto const handle = members.get("keyHandle")) {
+            Members const parts = expectObject(*handle, keyHandleMembers, {"from", "to"});
+            description_.keyHandle = ModelDescription::KeyHandle{
+                std::string(readKey(parts.at("from"))), std::string(readKey(parts.at("to")))};
         }
     }
     // @}
 
     // \name Consistency
     // @{
-    void addNode(std::string const& key, NodeKind kind, std::size_t index) {
+    void addNode(std::string_view key, NodeKind kind, std::size_t index) {
         if (std::uint32_t const first = keys_.add(key); first != KeyIndex::none) {
             fail(keyPointer(Node{kind, index}), "duplicate key " + ModelError::quote(key) +
                                                     ", given first at " +
@@ -479,7 +553,7 @@ private:
             addNode(d.domains[i].key, NodeKind::domain, i);
         }
         for (std::size_t i = 0; i < d.objects.size(); ++i) {
-            addNode(d.objects[i].key, NodeKind::object, i);
+            addNode(d.keyOf(d.objects[i]), NodeKind::object, i);
         }
         for (std::size_t i = 0; i < d.instanceManagers.size(); ++i) {
             addNode(d.instanceManagers[i].key, NodeKind::instanceManager, i);
@@ -498,22 +572,31 @@ private:
         return "a node";
     }
 
-    // Every node lies in a declared domain, or in the root domain; checked in file order.
+    // Every node lies in a declared domain, or in the root domain; checked in file order. The
+    // nodes of one domain mostly follow one another: the domain checked last is not looked up
+    // again.
     void checkDomains() const {
         auto const& d = description_;
+        std::string_view checked;
+        auto const check = [&](std::string_view key) {
+            std::string_view const parent = parentKey(key);
+            if (parent != checked) {
+                checkDomainOf(key, parent);
+                checked = parent;
+            }
+        };
         for (auto const& domain : d.domains) {
-            checkDomainOf(domain.key);
+            check(domain.key);
         }
         for (auto const& object : d.objects) {
-            checkDomainOf(object.key);
+            check(d.keyOf(object));
         }
         for (auto const& manager : d.instanceManagers) {
-            checkDomainOf(manager.key);
+            check(manager.key);
         }
     }
 
-    void checkDomainOf(std::string const& key) const {
-        std::string_view const parent = parentKey(key);
+    void checkDomainOf(std::string_view key, std::string_view parent) const {
         if (parent.empty()) {
             return;
         }
@@ -526,19 +609,17 @@ private:
             fail(pointer, ModelError::quote(key) + " lies in domain " + ModelError::quote(parent) +
                               ", which /domains does not declare");
         }
-        if (found->kind != NodeKind::domain) {
-            fail(pointer, ModelError::quote(key) + " lies under " + ModelError::quote(parent) +
-                              ", which is " + nodeKindName(found->kind) + ", not a domain");
-        }
+        fail(pointer, ModelError::quote(key) + " lies under " + ModelError::quote(parent) +
+                          ", which is " + nodeKindName(found->kind) + ", not a domain");
     }
 
     // The index of the object that `key` names; `pointer` is where the key lies: a pointer, or
     // what makes one, called only on failure.
     template <class Pointer>
-    std::size_t objectAt(std::string const& key, Pointer const& pointer) const {
+    std::uint32_t objectAt(std::string_view key, Pointer const& pointer) const {
         auto const found = nodeOf(key);
         if (found && found->kind == NodeKind::object) {
-            return found->index;
+            return static_cast<std::uint32_t>(found->index);
         }
         if constexpr (std::is_invocable_v<Pointer const&>) {
             failNoObject(key, pointer());
@@ -546,7 +627,7 @@ private:
             failNoObject(key, pointer);
         }
     }
-    [[noreturn]] void failNoObject(std::string const& key, std::string const& pointer) const {
+    [[noreturn]] void failNoObject(std::string_view key, std::string const& pointer) const {
         auto const found = nodeOf(key);
         if (!found) {
             fail(pointer, "no object " + ModelError::quote(key) + " in the model");
@@ -558,48 +639,60 @@ private:
         fail(pointer, "the key names no object");
     }
 
-    void checkDistinct(std::vector<std::string> const& keys, std::string const& pointer,
-                       std::string const& itself) const {
-        std::unordered_set<std::string_view> seen;
-        seen.reserve(keys.size());
+    // The objects that `keys` name, into `indices`, each named once and none being `itself`.
+    // A list is marked in listedBy_ by `list`, a number of its own.
+    void resolveDistinct(std::span<std::string_view const> keys, std::string const& pointer,
+                         std::uint32_t itself, std::uint32_t list, std::uint32_t* indices) {
         for (std::size_t j = 0; j < keys.size(); ++j) {
             auto const at = [&] { return pointer + '/' + std::to_string(j); };
-            objectAt(keys[j], at);
-            if (keys[j] == itself) {
+            std::uint32_t const index = objectAt(keys[j], at);
+            if (index == itself) {
                 fail(at(), "a logical collection is not a member of itself");
             }
-            if (!seen.insert(keys[j]).second) {
+            if (listedBy_[index] == list) {
                 fail(at(), ModelError::quote(keys[j]) + " is listed twice");
             }
+            listedBy_[index] = list;
+            indices[j] = index;
         }
     }
 
     void checkReferences() {
-        auto const& d = description_;
+        auto& d = description_;
+        listedBy_.assign(d.objects.size(), ModelDescription::noObject);
+        d.members.resize(memberKeys_.size());
+        std::uint32_t list = 0;
         for (std::size_t i = 0; i < d.objects.size(); ++i) {
-            ModelDescription::Object& object = description_.objects[i];
-            if (!object.in.empty()) {
+            ModelDescription::Object& object = d.objects[i];
+            Links const& links = links_[i];
+            if (!links.in.empty()) {
                 auto const at = [i] { return objectPointer(i) + "/in"; };
-                std::size_t const holder = objectAt(object.in, at);
+                std::uint32_t const holder = objectAt(links.in, at);
                 VoObjFactory::Builtin const kind = d.objects[holder].kind;
                 if (!holdsObjects(kind)) {
-                    fail(at(), ModelError::quote(object.in) + " is a " +
+                    fail(at(), ModelError::quote(links.in) + " is a " +
                                    ModelDescription::kindName(kind) +
                                    "; only a collection, scope or component holds objects");
                 }
-                object.inIndex = holder;
+                object.in = holder;
             }
-            if (object.attachment) {
-                object.attachIndex = objectAt(object.attachment->to,
-                                              [i] { return objectPointer(i) + "/attach/to"; });
+            if (!links.attachTo.empty()) {
+                object.attachedTo =
+                    objectAt(links.attachTo, [i] { return objectPointer(i) + "/attach/to"; });
             }
-            if (!object.members.empty()) {
-                checkDistinct(object.members, objectPointer(i) + "/members", object.key);
+            if (object.memberCount > 0) {
+                resolveDistinct(std::span<std::string_view const>(memberKeys_)
+                                    .subspan(object.firstMember, object.memberCount),
+                                objectPointer(i) + "/members", static_cast<std::uint32_t>(i),
+                                list++, d.members.data() + object.firstMember);
             }
         }
         for (std::size_t i = 0; i < d.instanceManagers.size(); ++i) {
-            checkDistinct(d.instanceManagers[i].instances,
-                          "/instanceManagers/" + std::to_string(i) + "/instances", {});
+            std::vector<std::string_view> const& keys = instanceKeys_[i];
+            std::vector<std::uint32_t>& instances = d.instanceManagers[i].instances;
+            instances.resize(keys.size());
+            resolveDistinct(keys, "/instanceManagers/" + std::to_string(i) + "/instances",
+                            ModelDescription::noObject, list++, instances.data());
         }
         if (d.relativePlacement) {
             objectAt(d.relativePlacement->object, "/report/relativePlacement/object");
@@ -624,7 +717,8 @@ private:
     // attachment parent, 1 its holding collection; `none` where it has none.
     std::size_t link(std::size_t i, int which) const noexcept {
         auto const& object = description_.objects[i];
-        return which == 0 ? object.attachIndex : object.inIndex;
+        std::uint32_t const to = which == 0 ? object.attachedTo : object.in;
+        return to == ModelDescription::noObject ? none : to;
     }
     static std::string linkPointer(std::size_t i, int which) {
         return objectPointer(i) + (which == 0 ? "/attach/to" : "/in");
@@ -690,13 +784,13 @@ private:
                            : cycle.front().which == 0 ? "attachment cycle: "
                                                       : "holding cycle: ";
         for (std::size_t j = 0; j < cycle.size() && j < shown; ++j) {
-            text += description_.objects[cycle[j].object].key;
+            text += description_.keyOf(description_.objects[cycle[j].object]);
             text += !mixed ? " -> " : cycle[j].which == 0 ? " -attach-> " : " -in-> ";
         }
         if (cycle.size() > shown) {
             text += "... (" + std::to_string(cycle.size()) + " links) -> ";
         }
-        text += description_.objects[cycle.front().object].key;
+        text += description_.keyOf(description_.objects[cycle.front().object]);
         fail(linkPointer(cycle.front().object, cycle.front().which), std::move(text));
     }
     // @}
@@ -706,7 +800,11 @@ private:
     JsonDocument const& document_;
     LoadProgress const& progress_;
     ModelDescription description_;
-    KeyIndex keys_; ///< domains, then objects, then instance managers
+    std::vector<Links> links_;                                ///< by object
+    std::vector<std::string_view> memberKeys_;                ///< as `members` will hold them
+    std::vector<std::vector<std::string_view>> instanceKeys_; ///< by instance manager
+    std::vector<std::uint32_t> listedBy_; ///< by object: the list that named it last
+    KeyIndex keys_;                       ///< domains, then objects, then instance managers
 };
 
 } // namespace
@@ -714,6 +812,34 @@ private:
 ModelDescription ModelDescription::fromJson(JsonDocument const& document,
                                             LoadProgress const& progress) {
     return Reader(document, progress).read();
+}
+
+ModelDescription::Text ModelDescription::addText(std::string_view bytes) {
+    if (bytes.size() > UINT32_MAX - text.size()) {
+        throw std::length_error("ModelDescription: more than 4 GiB of keys and names");
+    }
+    Text const piece{static_cast<std::uint32_t>(text.size()),
+                     static_cast<std::uint32_t>(bytes.size())};
+    text += bytes;
+    return piece;
+}
+
+ModelDescription::Object& ModelDescription::addObject(std::string_view key, std::string_view name,
+                                                      VoObjFactory::Builtin kind,
+                                                      Placement const& location) {
+    Object object;
+    object.location = location;
+    object.key = addText(key);
+    object.name = addText(name);
+    object.kind = kind;
+    return objects.emplace_back(object);
+}
+
+void ModelDescription::setMembers(std::size_t collection, std::span<std::uint32_t const> indices) {
+    Object& object = objects.at(collection);
+    object.firstMember = static_cast<std::uint32_t>(members.size());
+    object.memberCount = static_cast<std::uint32_t>(indices.size());
+    members.insert(members.end(), indices.begin(), indices.end());
 }
 
 char const* ModelDescription::kindName(VoObjFactory::Builtin kind) noexcept {

@@ -1,10 +1,13 @@
 #include "ModelLoader.h"
 
+#include "GltfReader.h"
+#include "IfcReader.h"
 #include "JsonDocument.h"
 #include "ModelFormat.h"
 
 #include <new>
 #include <string>
+#include <utility>
 
 namespace kawm::demo {
 namespace {
@@ -14,10 +17,14 @@ std::variant<ModelDescription, ModelError> describe(std::string_view bytes, bool
                                                     LoadProgress const& progress) {
     try {
         ModelFormat const format = recogniseFormat(bytes, fileName);
-        if (format != ModelFormat::kawm) {
-            return ModelError(std::string(fileName), 0, 0, {},
-                              std::string("a file of format ") + formatName(format) +
-                                  ", which this build does not read");
+        if (format == ModelFormat::gltf) {
+            return readGltf(bytes, std::string(fileName), progress);
+        }
+        if (format == ModelFormat::glb) {
+            return readGlb(bytes, std::string(fileName), progress);
+        }
+        if (format == ModelFormat::ifc) {
+            return ifc::readIfc(bytes, fileName, progress);
         }
         if (progress) {
             progress(LoadStage::parsing, 0, bytes.size());
@@ -57,8 +64,13 @@ describeModel(std::string_view bytes, std::string_view fileName, LoadProgress co
 }
 
 std::variant<ModelDescription, ModelError>
-describeModel(std::string const& bytes, std::string_view fileName, LoadProgress const& progress) {
-    return describe(std::string_view(bytes), false, fileName, progress);
+describeModel(ModelText const& text, std::string_view fileName, LoadProgress const& progress) {
+    return describe(text.view(), true, fileName, progress);
+}
+
+std::variant<std::unique_ptr<Model>, ModelError>
+buildModel(ModelDescription description, std::string_view fileName, LoadProgress const& progress) {
+    return build(std::move(description), fileName, progress);
 }
 
 std::variant<std::unique_ptr<Model>, ModelError>
@@ -67,8 +79,10 @@ loadModel(std::string_view bytes, std::string_view fileName, LoadProgress const&
 }
 
 std::variant<std::unique_ptr<Model>, ModelError>
-loadModel(std::string const& bytes, std::string_view fileName, LoadProgress const& progress) {
-    return build(describeModel(bytes, fileName, progress), fileName, progress);
+loadModel(ModelText&& text, std::string_view fileName, LoadProgress const& progress) {
+    auto described = describeModel(text, fileName, progress);
+    text.release();
+    return build(std::move(described), fileName, progress);
 }
 
 } // namespace kawm::demo

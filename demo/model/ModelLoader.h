@@ -6,6 +6,7 @@
 #include "Model.h"
 #include "ModelDescription.h"
 #include "ModelError.h"
+#include "ModelText.h"
 
 #include <memory>
 #include <string>
@@ -21,18 +22,25 @@ namespace kawm::demo {
 std::variant<ModelDescription, ModelError>
 describeModel(std::string_view bytes, std::string_view fileName, LoadProgress const& progress = {});
 
-/// The same. The parser reads a copy of `bytes`: it reads a little beyond the end of its text,
-/// and the spare room of a string holds bytes that nobody wrote.
-std::variant<ModelDescription, ModelError> describeModel(std::string const& bytes,
-                                                         std::string_view fileName,
-                                                         LoadProgress const& progress = {});
+/// The same, reading `text` in place: the parser reads a little beyond the end of a text, so
+/// that other bytes are first copied into room of that kind.
+std::variant<ModelDescription, ModelError>
+describeModel(ModelText const& text, std::string_view fileName, LoadProgress const& progress = {});
 
-/// describeModel, then the model built from the description. A valid description builds; should
-/// a host library refuse it all the same, that is the error, with neither line nor pointer.
-/// `progress` is told of each stage as it goes (LoadProgress.h).
+/// The model built from `description`, which describeModel gave for `fileName`. A valid
+/// description builds; should a host library refuse it all the same, that is the error, with
+/// neither line nor pointer. A front end that describes without the host's lock and builds with
+/// it calls the two apart.
+std::variant<std::unique_ptr<Model>, ModelError> buildModel(ModelDescription description,
+                                                            std::string_view fileName,
+                                                            LoadProgress const& progress = {});
+
+/// describeModel, then buildModel. `progress` is told of each stage as it goes (LoadProgress.h).
 std::variant<std::unique_ptr<Model>, ModelError>
 loadModel(std::string_view bytes, std::string_view fileName, LoadProgress const& progress = {});
+/// The same for a text that the load takes: it is released once described, before the model
+/// is built, so that its memory serves the model.
 std::variant<std::unique_ptr<Model>, ModelError>
-loadModel(std::string const& bytes, std::string_view fileName, LoadProgress const& progress = {});
+loadModel(ModelText&& text, std::string_view fileName, LoadProgress const& progress = {});
 
 } // namespace kawm::demo

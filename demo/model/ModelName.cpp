@@ -28,12 +28,16 @@ std::string make(std::string_view text) {
                                        : blank                   ? " "
                                        : utf8::isControl(c.code) ? replacement
                                                                  : text.substr(0, c.length);
+        text.remove_prefix(c.length == 0 ? 1 : c.length);
+        if (name.empty() && shown == " ") {
+            continue; // a leading blank
+        }
         if (name.size() + shown.size() > maxBytes) {
             break;
         }
         name += shown;
-        text.remove_prefix(c.length == 0 ? 1 : c.length);
     }
+    name.erase(name.find_last_not_of(' ') + 1);
     return name;
 }
 

@@ -20,8 +20,8 @@ inline constexpr std::size_t maxBytes = 200;
 
 /// The name that stands for `text`: each line break or tab (U+0009 to U+000D, U+0085) as a
 /// space, each other control character and each byte that starts no UTF-8 character as U+FFFD,
-/// cut after the last whole character within maxBytes. Empty when `text` is: the thing is then
-/// unnamed, and shown by its key's last segment.
+/// spaces at either end left out, cut after the last whole character within maxBytes. Empty
+/// when nothing is left: the thing is then unnamed, and shown by its key's last segment.
 [[nodiscard]] std::string make(std::string_view text);
 
 } // namespace kawm::demo::model_name

@@ -1,17 +1,30 @@
 #include "DotGraph.h"
 
+#include "DbDomain.h"
+#include "KaObj.h"
+#include "KaWmObjAspect.h"
+#include "KaWmTranslation.h"
+#include "Model.h"
 #include "ModelDescription.h"
+#include "ModuleReport.h"
 #include "PictureText.h"
+#include "Scene.h"
+#include "ShownName.h"
+#include "VoLogicalCollection.h"
+#include "VoObj.h"
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace kawm::demo {
 
 namespace {
 
 using Kind = Scene::Kind;
-using Object = Scene::Object;
 
 std::string quoted(std::string_view text) {
     return '"' + picture_text::dot(text) + '"';
@@ -35,132 +48,165 @@ char const* shapeOf(Kind kind) {
     return "shape=\"ellipse\"";
 }
 
-// The label of an attachment edge: its type's name, "of no type" when the parent lists the child
-// under none of the four types.
-std::string attachmentName(AttachmentType type) {
-    std::string_view const name = ModelDescription::attachmentTypeName(type);
-    return name == "none" ? "of no type" : std::string(name);
+constexpr char const* highlight = ", color=\"#d62728\", penwidth=\"2.5\"";
+
+KaWmObjAspect const* aspectOf(KaObj const& obj) {
+    return Model::aspectOf(obj);
 }
 
-std::string node(Object const& obj, bool highlighted, std::string const& indent) {
-    std::string out = indent + quoted(obj.key) + " [";
-    if (!obj.hasWorldObject) {
-        return out + "label=" + quoted(Scene::leaf(obj.key) + "\nno world object") +
-               ", shape=\"plaintext\"];\n";
-    }
-    std::string label = Scene::leaf(obj.key) + '\n' + Scene::kindName(obj.kind);
-    label += obj.subComponent ? ", sub-component" : "";
-    label += obj.superComponent ? ", super-component" : "";
-    out += "label=" + quoted(label) + ", tooltip=\"" +
-           picture_text::dotTooltip(picture_text::describe(obj)) + "\", " + shapeOf(obj.kind);
-    if (obj.subComponent) {
-        out += ", peripheries=\"2\"";
-    }
-    if (highlighted) {
-        out += ", color=\"#d62728\", penwidth=\"2.5\"";
-    }
-    return out + "];\n";
+// The label of an attachment edge: its type's name, "of no type" when the parent lists the
+// child under none of the four types.
+std::string attachmentName(KaObj const& child) {
+    KaWmObjAspect const* const aspect = aspectOf(child);
+    VoObj const* const vo = aspect == nullptr ? nullptr : aspect->voObj();
+    AttachmentType const type = vo == nullptr ? AttachmentType::none : vo->attachmentType;
+    bool const listed =
+        std::find(module_report::attachmentTypes.begin(), module_report::attachmentTypes.end(),
+                  type) != module_report::attachmentTypes.end();
+    return listed ? ModelDescription::attachmentTypeName(type) : "of no type";
 }
 
-// The graph's body: the domains as clusters inside one another, each with its objects.
-class Clusters {
+// The graph, written from the model.
+class Graph {
 public:
-    explicit Clusters(Scene const& scene)
-        : scene_(scene)
-        , marks_(scene.highlighted())
-        , domains_(scene.domains.size())
-        , objects_(scene.domains.size() + 1) {
-        for (std::size_t d = 0; d < scene.domains.size(); ++d) {
-            if (std::int32_t const parent = scene.domains[d].parent; parent != Scene::none) {
-                domains_[static_cast<std::size_t>(parent)].push_back(d);
-            }
+    Graph(std::ostream& out, Model& model, KaObj const* focus)
+        : out_(out)
+        , model_(model) {
+        for (std::size_t d = 0; d < model.domains().size(); ++d) {
+            clusters_.emplace(model.domains()[d].domain, d);
         }
-        for (std::size_t i = 0; i < scene.objects.size(); ++i) {
-            std::int32_t const domain = scene.objects[i].domain;
-            objects_[domain == Scene::none ? scene.domains.size()
-                                           : static_cast<std::size_t>(domain)]
-                .push_back(i);
+        if (focus != nullptr) {
+            mark(*focus);
         }
     }
 
-    // The domain's objects and the clusters of the domains it holds; the database's own
-    // objects lie outside every cluster. Keys have at most sixteen segments, which bounds the
-    // recursion.
-    std::string domain(std::size_t d, std::string const& indent) const {
-        std::string out;
-        for (std::size_t const i : objects_[d]) {
-            out += node(scene_.objects[i], marks_[i], indent);
+    void write() {
+        std::string const database = model_.database().name.toUtf8();
+        // The graph's name is no label: Graphviz keeps its backslashes, so that it could not
+        // end in one. The label names the database.
+        out_ << "digraph \"structure\" {\n"
+             << "  graph [label="
+             << quoted(database + ": attachments (solid, by type), scopes (dashed) and logical "
+                                  "collections (dotted), as the module answers them")
+             << ", labelloc=\"t\", rankdir=\"BT\", fontname=\"Helvetica\"];\n"
+                "  node [fontname=\"Helvetica\", fontsize=\"10\"];\n"
+                "  edge [fontname=\"Helvetica\", fontsize=\"9\", color=\"#444444\"];\n";
+        domain(model_.database(), "  ");
+        for (Model::Object const& object : model_.objects()) {
+            edges(*object.obj);
         }
-        if (d < domains_.size()) {
-            for (std::size_t const sub : domains_[d]) {
-                Scene::Domain const& held = scene_.domains[sub];
-                std::string label = held.key;
-                if (!held.name.empty() && held.name != Scene::leaf(held.key)) {
-                    label += '\n';
-                    label += held.name;
-                }
-                out += indent + "subgraph " + quoted("cluster_" + std::to_string(sub)) + " {\n";
-                out += indent + "  label=" + quoted(label);
-                out += "; labelloc=\"b\"; style=\"rounded\"; color=\"#8a8a8a\";\n";
-                out += domain(sub, indent + "  ");
-                out += indent + "}\n";
-            }
-        }
-        return out;
-    }
-
-    // The objects of no domain that the scene knows.
-    std::string outside() const { return domain(scene_.domains.size(), "  "); }
-
-    std::string edges() const {
-        std::string out;
-        for (std::size_t i = 0; i < scene_.objects.size(); ++i) {
-            Object const& obj = scene_.objects[i];
-            std::string const from = "  " + quoted(obj.key) + " -> ";
-            if (obj.attachmentParent != Scene::none) {
-                auto const p = static_cast<std::size_t>(obj.attachmentParent);
-                out += from + quoted(scene_.objects[p].key) +
-                       " [label=" + quoted(attachmentName(obj.attachment)) +
-                       (marks_[i] && marks_[p] ? ", color=\"#d62728\", penwidth=\"2.5\"" : "") +
-                       "];\n";
-            }
-            if (obj.scope != Scene::none) {
-                out += from + quoted(scene_.objects[static_cast<std::size_t>(obj.scope)].key) +
-                       " [style=\"dashed\", color=\"#2f7d32\", arrowhead=\"empty\"];\n";
-            }
-            for (std::int32_t const collection : obj.logicalCollections) {
-                out += from + quoted(scene_.objects[static_cast<std::size_t>(collection)].key) +
-                       " [style=\"dotted\", color=\"#7b4fa0\", arrowhead=\"odot\"];\n";
-            }
-        }
-        return out;
+        out_ << "}\n";
     }
 
 private:
-    Scene const& scene_;
-    std::vector<bool> marks_;
-    std::vector<std::vector<std::size_t>> domains_; // the domains each domain holds
-    std::vector<std::vector<std::size_t>> objects_; // each domain's objects; last: of none
+    // The focus, its attachment ancestors and its descendants. The attachment tree has no
+    // cycles, but a chain never climbs more steps than there are objects, whatever the answers.
+    void mark(KaObj const& focus) {
+        std::size_t steps = 0;
+        for (KaObj const* obj = &focus; obj != nullptr && steps <= model_.objects().size();
+             ++steps) {
+            marked_.insert(obj);
+            KaWmObjAspect const* const aspect = aspectOf(*obj);
+            obj = aspect == nullptr ? nullptr : aspect->attachmentParent();
+        }
+        if (KaWmObjAspect const* const aspect = aspectOf(focus)) {
+            module_report::Objects descendants;
+            aspect->getAttachedDescendants(descendants);
+            marked_.insert(descendants.begin(), descendants.end());
+        }
+    }
+
+    bool marked(KaObj const* obj) const { return obj != nullptr && marked_.contains(obj); }
+
+    void node(KaObj const& obj, std::string const& indent) {
+        Scene::describe(obj, shown_);
+        out_ << indent << quoted(shown_.key) << " [";
+        if (!shown_.hasWorldObject) {
+            out_ << "label=" << quoted(Scene::leaf(shown_.key) + "\nno world object")
+                 << ", shape=\"plaintext\"];\n";
+            return;
+        }
+        std::string label = Scene::leaf(shown_.key) + '\n' + Scene::kindName(shown_.kind);
+        label += shown_.subComponent ? ", sub-component" : "";
+        label += shown_.superComponent ? ", super-component" : "";
+        out_ << "label=" << quoted(label) << ", tooltip=\""
+             << picture_text::dotTooltip(picture_text::describe(shown_)) << "\", "
+             << shapeOf(shown_.kind);
+        if (shown_.subComponent) {
+            out_ << ", peripheries=\"2\"";
+        }
+        if (marked(&obj)) {
+            out_ << highlight;
+        }
+        out_ << "];\n";
+    }
+
+    // The domain's objects and the clusters of the domains it holds; the database's own objects
+    // lie outside every cluster. Keys have at most sixteen segments, which bounds the recursion.
+    void domain(DbDomain const& held, std::string const& indent) {
+        module_report::forEachNode(held, [&](DbNode& n) {
+            if (auto const* const obj = dynamic_cast<KaObj const*>(&n)) {
+                node(*obj, indent);
+            }
+        });
+        module_report::forEachNode(held, [&](DbNode& n) {
+            auto const* const sub = dynamic_cast<DbDomain const*>(&n);
+            auto const cluster = sub == nullptr ? clusters_.end() : clusters_.find(sub);
+            if (cluster == clusters_.end()) {
+                return;
+            }
+            std::string label = model_.domains()[cluster->second].key;
+            std::string const name = shownName(sub->name, sub->key);
+            if (!name.empty() && name != Scene::leaf(label)) {
+                label += '\n';
+                label += name;
+            }
+            out_ << indent << "subgraph " << quoted("cluster_" + std::to_string(cluster->second))
+                 << " {\n"
+                 << indent << "  label=" << quoted(label)
+                 << "; labelloc=\"b\"; style=\"rounded\"; color=\"#8a8a8a\";\n";
+            domain(*sub, indent + "  ");
+            out_ << indent << "}\n";
+        });
+    }
+
+    void edges(KaObj const& obj) {
+        KaWmObjAspect const* const aspect = aspectOf(obj);
+        if (aspect == nullptr) {
+            return;
+        }
+        std::string const from = "  " + quoted(module_report::keyText(obj.key, key_)) + " -> ";
+        if (KaObj const* const parent = aspect->attachmentParent()) {
+            out_ << from << quoted(module_report::keyText(parent->key, key_))
+                 << " [label=" << quoted(attachmentName(obj))
+                 << (marked(&obj) && marked(parent) ? highlight : "") << "];\n";
+        }
+        if (KaObj const* const scope = aspect->scope()) {
+            out_ << from << quoted(module_report::keyText(scope->key, key_))
+                 << " [style=\"dashed\", color=\"#2f7d32\", arrowhead=\"empty\"];\n";
+        }
+        if (VoObj const* const vo = aspect->voObj()) {
+            for (VoLogicalCollection const* const collection : vo->logicalParents) {
+                if (KaObj const* const held = voObjToConstKaObj(collection)) {
+                    out_ << from << quoted(module_report::keyText(held->key, key_))
+                         << " [style=\"dotted\", color=\"#7b4fa0\", arrowhead=\"odot\"];\n";
+                }
+            }
+        }
+    }
+
+    std::ostream& out_;
+    Model& model_;
+    std::unordered_map<DbDomain const*, std::size_t> clusters_; ///< index in Model::domains
+    std::unordered_set<KaObj const*> marked_;
+    Scene::Object shown_;
+    std::string key_;
 };
 
 } // namespace
 
-std::string dot_graph::draw(Scene const& scene) {
-    Clusters const clusters(scene);
-    std::string out =
-        // The graph's name is no label: Graphviz keeps its backslashes, so that it could not
-        // end in one. The label names the database.
-        std::string("digraph \"structure\" {\n") + "  graph [label=" +
-        quoted(scene.database + ": attachments (solid, by type), scopes (dashed) and logical "
-                                "collections (dotted), as the module answers them") +
-        ", labelloc=\"t\", rankdir=\"BT\", fontname=\"Helvetica\"];\n"
-        "  node [fontname=\"Helvetica\", fontsize=\"10\"];\n"
-        "  edge [fontname=\"Helvetica\", fontsize=\"9\", color=\"#444444\"];\n";
-    if (!scene.domains.empty()) {
-        out += clusters.domain(0, "  "); // the database, whose domains are the clusters
-    }
-    out += clusters.outside();
-    return out + clusters.edges() + "}\n";
+void dot_graph::write(std::ostream& out, Model& model, KaObj const* focus) {
+    Graph(out, model, focus).write();
 }
 
 } // namespace kawm::demo

@@ -1,71 +1,221 @@
 /// \file
-/// module_report: what the module answers about a model, collected as a JSON value.
+/// module_report: what the module answers about a model, one object or one request at a time.
 #pragma once
 
+#include "DbDomain.h"
+#include "DbIterator.h"
+#include "ModelDescription.h"
+#include "Placement.h"
 #include "ProgressSink.h"
-#include "StageLog.h"
+#include "RWClassicTValOrderedVector.h"
 
-#include <nlohmann/json.hpp>
-
-#include <cstdint>
+#include <array>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 class KaObj;
+class UXTran3D;
 
 namespace kawm::demo {
 
+class EntityIndex;
 class Model;
 
 } // namespace kawm::demo
 
-/// Asks the module every question the demo shows and keeps the answers, in the order asked, as
-/// a JSON value; text_report prints the same value for a person. Keys are database keys ("" for
-/// the database's root domain), null where the module answers none. Transforms are in standard
-/// form, each as {"position", "rotation": {"axis", "angle"}, "matrix"}: the placement it makes
-/// (Placement), rounded to six decimals, and its sixteen elements row by row, rounded to twelve.
-/// A file of another format than the project's own adds "import", what its reader reports of
-/// it, after "database", and "source" to each object's entry in the tree. Every report
-/// costs time linear in what it holds; those that walk the model tell `progress` of it, as the
-/// stage "reporting", one unit an object.
+/// Asks the module the questions that the demo's reports show, and answers them as plain values,
+/// which json_report and text_report print. An object's answers are gathered into a value that
+/// the caller keeps and passes again for the next object, so that a walk over the model holds
+/// one object's answers at a time and reuses their storage. Objects are named by their model
+/// objects, null where the module answers none; transforms are in standard form. Every answer
+/// costs time linear in what it holds.
 namespace kawm::demo::module_report {
 
-using Json = nlohmann::ordered_json;
+using Objects = RWClassicTValOrderedVector<KaObj*>;
+
+/// The four attachment types, in the order the reports list them.
+inline constexpr std::array attachmentTypes{AttachmentType::fixed, AttachmentType::hinged,
+                                            AttachmentType::sliding, AttachmentType::resting};
+
+/// A transform as the reports show it: the placement it makes (Placement), rounded to six
+/// decimals, and its sixteen elements row by row, rounded to twelve; no negative zero.
+struct Transform {
+    Placement::Vector position{};
+    Placement::Vector axis{};
+    double angle = 0;
+    std::array<std::array<double, 4>, 4> matrix{};
+
+    [[nodiscard]] static Transform of(UXTran3D const& standard);
+};
 
 /// What start-up left behind: the host libraries' start-up calls, the locator type, the
-/// aspect kinds and the world-object kinds that the factories make. Taken right after
-/// kaWmInit, before anything else runs.
-Json startup();
+/// aspect kinds and the world-object kinds that the factories make.
+struct Startup {
+    struct AspectKind {
+        long allocatorId;
+        char const* className; ///< "KaWmObjAspect", "KaWmProtoAspect" or "another library's"
+        int type;
+        int secondaryType;
+    };
+    struct WorldObjectKind {
+        long factoryId;
+        std::string kind;
+        int kindCode;
+        bool isScope;
+    };
 
-/// The whole report: `startup`, then the model as a tree, the placements, the structure,
-/// the re-creation and the key handles that the model's report choices name. The
-/// re-creation changes the model; it is asked last but for the key handles.
-Json full(Json startup, Model& model, ProgressSink& progress = ProgressSink::none());
+    std::vector<std::string> hostLibraries;
+    bool attachmentLocator = false; ///< else the hierarchy locator
+    std::vector<AspectKind> aspectKinds;
+    std::vector<WorldObjectKind> worldObjectKinds;
+};
 
-/// What a big model holds, in counts: domains, instance managers, objects by kind and by
-/// domain, roots, logical roots, scopes, the attachment trees (how many, how many objects
-/// are attached, the longest chain of attachments from a tree's root and the object at its
-/// end) and the components.
-Json summary(Model& model, ProgressSink& progress = ProgressSink::none());
+/// Taken right after kaWmInit, before anything else runs.
+[[nodiscard]] Startup startup();
 
-/// The figures of loading: the bytes read, the objects built and each stage's time.
-Json load(std::uint64_t bytes, std::size_t objects, std::vector<StageLog::Stage> const& stages);
+/// A model object's entry in the model's tree: what its world object is, as the module tells
+/// it, and for an imported file where the object comes from.
+struct Entry {
+    bool worldObject = false;
+    /// The key its external reference gives; without world object or reference, its own.
+    std::string key;
+    std::string name;
+    std::string kind;
+    int kindCode = 0;
+    bool isScope = false;
+    bool isComponent = false;
+    bool isRoot = false;
+    bool isLogicalRoot = false;
+    ModelDescription::Source const* source = nullptr;
+};
+void entry(Model const& model, KaObj const& obj, Entry& out);
 
-/// The re-creation that the model's report choices name, made, with the object's links
-/// and placement before and after; null when they name none. It changes the model.
-Json recreation(Model& model);
+/// Where an object lies: its frame (the primary parent's model object), its absolute and its
+/// relative location.
+struct Placed {
+    bool worldObject = false;
+    KaObj const* frame = nullptr;
+    Transform absolute;
+    Transform relative;
+};
+void placement(KaObj const& obj, Placed& out);
+/// The same without the locations: whether there is a world object, and the frame.
+void frame(KaObj const& obj, Placed& out);
 
-/// The report of one object: its entry in the tree, its placement with its frame, and its
-/// structure.
-Json object(Model& model, KaObj& obj);
+/// An object's structure: scope, attachment parent, attached children (all, and by attachment
+/// type), attached descendants, for a scope its entities, and its component roles.
+struct Structure {
+    KaObj const* scope = nullptr;
+    KaObj const* attachmentParent = nullptr;
+    Objects children;
+    std::array<Objects, attachmentTypes.size()> childrenByType; ///< in attachmentTypes' order
+    Objects descendants;
+    bool hasEntities = false; ///< the object is a scope of a domain
+    std::span<KaObj* const> entities;
+    bool isSubComponent = false;
+    bool isSuperComponent = false;
+    Objects ownEntities; ///< the storage of `entities` when the module is asked for them
+};
+/// The entities are those of `entities` when it is given, else the module's listEntities.
+void structure(KaObj const& obj, EntityIndex const* entities, Structure& out);
 
-/// The members of object `first`, then those of object `second`, moved rather than copied
-/// (where both have a member, `second`'s value replaces `first`'s in place).
-Json joined(Json first, Json second);
+/// An object's component roles alone.
+struct Components {
+    bool isSubComponent = false;
+    bool isSuperComponent = false;
+};
+[[nodiscard]] Components components(KaObj const& obj);
+
+/// The placement of one object relative to another that the model's report choices name.
+struct RelativePlacement {
+    std::string object;
+    std::string to;
+    Transform location;
+};
+[[nodiscard]] std::optional<RelativePlacement> relativePlacement(Model& model);
+
+/// The links that a re-creation is about, and where the object lies.
+struct RecreationState {
+    bool worldObject = false;
+    KaObj const* attachmentParent = nullptr;
+    KaObj const* scope = nullptr;
+    std::vector<KaObj const*> children;
+    std::vector<KaObj const*> logicalCollections;
+    Placed placement;
+};
+struct Recreation {
+    std::string object;
+    Transform location; ///< the world location asked for
+    RecreationState before;
+    bool succeeded = false;
+    RecreationState after;
+};
+/// The re-creation that the model's report choices name, made, with the object's state before
+/// and after; none when they name none. It changes the model.
+[[nodiscard]] std::optional<Recreation> recreate(Model& model);
+
+/// A key handle from one object's world object to another's, and what it resolves to.
+struct KeyHandle {
+    std::string from;
+    std::string to;
+    bool made = false;
+    DbNode const* domain = nullptr;
+    std::string targetKey;
+    KaObj const* resolved = nullptr;
+};
+/// The key handles that the model's report choices name, each way; none when they name none.
+[[nodiscard]] std::vector<KeyHandle> keyHandles(Model& model);
+
+/// What a big model holds, in counts.
+struct Summary {
+    std::size_t domains = 0;
+    std::size_t instanceManagers = 0;
+    std::size_t objects = 0;
+    std::size_t withoutWorldObject = 0;
+    std::map<std::string, std::size_t> byKind;
+    /// The objects of each domain, in the order of Model::domains; none unless asked for.
+    std::optional<std::vector<std::size_t>> byDomain;
+    std::size_t roots = 0;
+    std::size_t logicalRoots = 0;
+    std::size_t scopes = 0;
+    std::size_t components = 0;
+    std::size_t subComponents = 0;
+    std::size_t superComponents = 0;
+    /// The attachment trees of two objects or more: how many, how many objects hang in them,
+    /// and the longest chain of attachments from a root, with the first object found at its
+    /// end.
+    std::size_t trees = 0;
+    std::size_t attachedObjects = 0;
+    std::size_t depth = 0;
+    KaObj const* deepest = nullptr;
+};
+/// Walks the model once, telling `progress` of it as the stage "reporting", one unit an
+/// object; counts the objects of each domain too when `byDomain`.
+[[nodiscard]] Summary summary(Model& model, bool byDomain,
+                              ProgressSink& progress = ProgressSink::none());
 
 /// The model object under database key `key`, found as the world-object library finds one:
 /// the module's converter on the database gives its world object, whose external reference
 /// gives the model object. Null when the key is malformed or designates no model object.
-KaObj* findObject(Model& model, std::string_view key);
+[[nodiscard]] KaObj* findObject(Model& model, std::string_view key);
+
+/// Calls `visit` with each node of `container`, a domain or an instance manager, in the
+/// database's order.
+template <class Container, class Visit>
+void forEachNode(Container const& container, Visit const& visit) {
+    std::unique_ptr<DbIterator> const nodes(container.createIterator(nullptr));
+    while (nodes->next()) {
+        visit(*nodes->current());
+    }
+}
+
+/// `key` as text ("site/zone-a", "" for the empty key) in `buffer`, which it reuses.
+std::string_view keyText(ApiKey const& key, std::string& buffer);
 
 } // namespace kawm::demo::module_report

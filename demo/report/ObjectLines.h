@@ -2,7 +2,7 @@
 /// object_lines: the answers for many objects of one model, a key a line in, a JSON line out.
 #pragma once
 
-#include "ModuleReport.h"
+#include "JsonReport.h"
 #include "ProgressSink.h"
 
 #include <cstddef>
@@ -10,19 +10,18 @@
 
 namespace kawm::demo {
 
+class KeyLines;
 class Model;
 
 } // namespace kawm::demo
 
-/// Reads database keys, one a line, and writes for each one line of JSON (JSON Lines) in the
-/// same order: `header`'s members, then module_report::object's answer for the object, or, for a
-/// key that names no model object, "database", "key" (the line as read) and "error". Lines that
-/// hold only blanks are passed over; a carriage return ending a line is not part of the key.
-/// The answers are flushed whenever the keys have nothing more buffered, so that a script can
-/// ask one key at a time through a pipe.
+/// Reads database keys (KeyLines) and writes for each, as soon as it is read, one line of JSON
+/// (JSON Lines) in the same order: json_report::object's document for the object, or, for a key
+/// that names no model object, json_report::unknownObject's. The answers are flushed whenever
+/// the keys have nothing more buffered, so that a script can ask one key at a time through a
+/// pipe. The entities of scopes are taken from an EntityIndex made at the first scope
+/// asked, so that a batch of every key costs time linear in the model.
 namespace kawm::demo::object_lines {
-
-using Json = module_report::Json;
 
 struct Count {
     std::size_t keys;    ///< answered
@@ -30,12 +29,8 @@ struct Count {
 };
 
 /// Answers every key of `keys` on `out`, telling `progress` of each as the stage
-/// "answering". Stops early only when `out` fails.
-[[nodiscard]] Count answer(std::istream& keys, Model& model, Json const& header, std::ostream& out,
-                           ProgressSink& progress);
-
-/// The document that answers for the object under `key`, or null when it names none: the
-/// line `answer` writes, and what kawm-demo --object prints.
-[[nodiscard]] Json document(Model& model, Json const& header, std::string_view key);
+/// "answering". Stops where `keys` stop, or early when `out` fails.
+[[nodiscard]] Count answer(KeyLines& keys, Model& model, json_report::Program const& program,
+                           std::ostream& out, ProgressSink& progress);
 
 } // namespace kawm::demo::object_lines

@@ -6,27 +6,28 @@
 #include "Scene.h"
 #include "SvgPicture.h"
 
+#include <ostream>
+
 namespace kawm::demo::picture {
 
 bool isFormat(std::string_view format) {
     return format == "svg" || format == "dot";
 }
 
-std::string draw(Model& model, std::string_view format, KaObj const* focus) {
-    module_report::Json const recreation = module_report::recreation(model);
-    bool const svg = format == "svg";
+void draw(std::ostream& out, Model& model, std::string_view format, KaObj const* focus) {
+    auto const recreation = module_report::recreate(model);
+    if (format != "svg") {
+        dot_graph::write(out, model, focus);
+        return;
+    }
     // Only the plan draws the scopes' entities, and only in full.
-    bool const entities = svg && model.objects().size() <= svg_picture::detailLimit;
+    bool const entities = model.objects().size() <= svg_picture::detailLimit;
     Scene scene = Scene::collect(model, focus, entities);
-    if (!svg) {
-        return dot_graph::draw(scene);
+    if (recreation && recreation->before.worldObject) {
+        scene.moved = Scene::Move{scene.find(recreation->object),
+                                  recreation->before.placement.absolute.position};
     }
-    if (!recreation.is_null() && recreation.at("before").contains("absolute")) {
-        auto const from =
-            recreation.at("before").at("absolute").at("position").get<std::array<double, 3>>();
-        scene.moved = Scene::Move{scene.find(recreation.at("object").get<std::string>()), from};
-    }
-    return svg_picture::draw(scene);
+    out << svg_picture::draw(scene);
 }
 
 } // namespace kawm::demo::picture

@@ -2,7 +2,7 @@
 /// picture: kawm-demo's pictures of a model, drawn from what the module answers.
 #pragma once
 
-#include <string>
+#include <iosfwd>
 #include <string_view>
 
 class KaObj;
@@ -21,8 +21,8 @@ namespace kawm::demo::picture {
 /// True for "svg" and "dot".
 [[nodiscard]] bool isFormat(std::string_view format);
 
-/// The picture of `model` in `format`, about `focus` when it is not null. Changes the model by
-/// the re-creation it names.
-[[nodiscard]] std::string draw(Model& model, std::string_view format, KaObj const* focus);
+/// Writes the picture of `model` in `format` to `out`, about `focus` when it is not null.
+/// Changes the model by the re-creation it names.
+void draw(std::ostream& out, Model& model, std::string_view format, KaObj const* focus);
 
 } // namespace kawm::demo::picture

@@ -32,22 +32,6 @@ KaWmObjAspect const& aspectOf(KaObj const& obj) {
     return *aspect;
 }
 
-Scene::Kind kindOf(KaWmObjAspect const& aspect) {
-    ApiObjType type;
-    aspect.getApiType(type);
-    bool const scope = aspect.isScope();
-    switch (static_cast<VoObjKind>(type.code())) {
-    case VoObjKind::component:
-        return scope ? Scene::Kind::component : Scene::Kind::componentPart;
-    case VoObjKind::logicalCollection:
-        return Scene::Kind::logicalCollection;
-    case VoObjKind::collection:
-        return scope ? Scene::Kind::scope : Scene::Kind::collection;
-    default:
-        return scope ? Scene::Kind::scope : Scene::Kind::part;
-    }
-}
-
 // Model objects by address, to their index in the scene.
 class Indices {
 public:
@@ -72,19 +56,24 @@ private:
     std::unordered_map<KaObj const*, std::int32_t> byObj_;
 };
 
-// What the object's own aspect answers; links to other objects are asked in a second pass.
-void describe(KaObj const& obj, Scene::Object& entry) {
+} // namespace
+
+void Scene::describe(KaObj const& obj, Object& entry) {
     KaWmObjAspect const& aspect = aspectOf(obj);
     VoObj const* const vo = aspect.voObj();
     entry.key = obj.key.toString();
     entry.hasWorldObject = vo != nullptr;
+    entry.name.clear();
+    entry.placed = false;
+    entry.subComponent = false;
+    entry.superComponent = false;
     if (vo == nullptr) {
         return;
     }
     entry.name = vo->externRef != nullptr
                      ? shownName(vo->externRef->displayName(), vo->externRef->key())
                      : "";
-    entry.kind = kindOf(aspect);
+    entry.kind = Scene::kindOf(aspect);
     UXTran3D absolute;
     aspect.getAbsLocInStandardForm(absolute);
     entry.placed = true;
@@ -98,6 +87,8 @@ void describe(KaObj const& obj, Scene::Object& entry) {
     kaWmComponentIsSubComponent(vo, entry.subComponent);
     kaWmComponentIsSuperComponent(vo, entry.superComponent);
 }
+
+namespace {
 
 // The object's links: its parent and scope, the types of its children, its entities and its
 // logical collections.
@@ -188,6 +179,22 @@ std::int32_t Scene::find(std::string_view key) const {
         }
     }
     return none;
+}
+
+Scene::Kind Scene::kindOf(KaWmObjAspect const& aspect) {
+    ApiObjType type;
+    aspect.getApiType(type);
+    bool const scope = aspect.isScope();
+    switch (static_cast<VoObjKind>(type.code())) {
+    case VoObjKind::component:
+        return scope ? Kind::component : Kind::componentPart;
+    case VoObjKind::logicalCollection:
+        return Kind::logicalCollection;
+    case VoObjKind::collection:
+        return scope ? Kind::scope : Kind::collection;
+    default:
+        return scope ? Kind::scope : Kind::part;
+    }
 }
 
 std::string Scene::leaf(std::string const& key) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class KaObj;
+class KaWmObjAspect;
 
 namespace kawm::demo {
 
@@ -71,6 +72,10 @@ public:
     /// when not null, is the object whose attachment descendants are asked for too.
     [[nodiscard]] static Scene collect(Model& model, KaObj const* focus, bool withEntities);
 
+    /// Writes into `out` what the module answers of `obj` alone, every member from `key` to
+    /// `location`, and its component roles; the links to other objects are left as they are.
+    static void describe(KaObj const& obj, Object& out);
+
     /// An object that a re-creation moved before the scene was taken, and its absolute
     /// position before, as the module answered it then.
     struct Move {
@@ -96,6 +101,9 @@ public:
     [[nodiscard]] std::int32_t find(std::string_view key) const;
     /// The last segment of `key`.
     [[nodiscard]] static std::string leaf(std::string const& key);
+    /// How the picture draws the world object of `aspect`, which has one: what the module answers
+    /// of its kind and whether it is a scope.
+    [[nodiscard]] static Kind kindOf(KaWmObjAspect const& aspect);
     /// The kind's name as the model file writes it.
     [[nodiscard]] static char const* kindName(Kind kind);
 };

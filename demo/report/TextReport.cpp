@@ -1,52 +1,122 @@
 #include "TextReport.h"
 
+#include "DbInstanceMgr.h"
+#include "EntityIndex.h"
+#include "KaObj.h"
+#include "KaWmScopeLookup.h"
+#include "Model.h"
+#include "ShownName.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace kawm::demo::text_report {
 namespace {
 
-// Rows of cells, printed with every column but the last padded to its widest cell.
+using module_report::Objects;
+
+// Rows of cells, printed with every cell but a row's last padded to the widest cell of its
+// column. The rows are made twice: once to measure the columns, once to print them.
 class Table {
 public:
-    void add(std::vector<std::string> row) { rows_.push_back(std::move(row)); }
+    Table(std::ostream& out, std::size_t indent) noexcept
+        : out_(out)
+        , indent_(indent) {}
 
-    std::string render(std::size_t indent) const {
-        std::vector<std::size_t> widths;
-        for (auto const& row : rows_) {
-            widths.resize(std::max(widths.size(), row.size()), 0);
-            for (std::size_t i = 0; i + 1 < row.size(); ++i) {
-                widths[i] = std::max(widths[i], width(row[i]));
-            }
+    // Runs `rows`, which adds the table's rows, to measure and then to print them; false, and
+    // nothing printed, when it added none.
+    template <class Rows>
+    bool print(Rows const& rows) {
+        printing_ = false;
+        rows();
+        if (count_ == 0) {
+            return false;
         }
-        std::string text;
-        for (auto const& row : rows_) {
-            std::string line(indent, ' ');
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                line += row[i];
-                if (i + 1 < row.size()) {
-                    line += std::string(widths[i] - width(row[i]) + 2, ' ');
-                }
-            }
-            line.erase(line.find_last_not_of(' ') + 1);
-            text += line + '\n';
-        }
-        return text;
+        printing_ = true;
+        rows();
+        return true;
     }
 
-private:
+    // A row of `cells`, the last of which is the row's last.
+    void row(std::initializer_list<std::string_view> cells) {
+        if (!printing_) {
+            measure(cells, cells.size() - 1);
+            return;
+        }
+        line_.assign(indent_, ' ');
+        std::size_t i = 0;
+        for (std::string_view const cell : cells) {
+            line_ += cell;
+            if (++i < cells.size()) {
+                line_.append(widths_[i - 1] - width(cell) + 2, ' ');
+            }
+        }
+        emit();
+    }
+
+    // A row of `cells` and a last cell that `last()` makes, asked for only when printing.
+    template <class Last>
+    requires std::is_invocable_v<Last const&>
+    void row(std::initializer_list<std::string_view> cells, Last const& last) {
+        if (!printing_) {
+            measure(cells, cells.size());
+            return;
+        }
+        line_.assign(indent_, ' ');
+        std::size_t i = 0;
+        for (std::string_view const cell : cells) {
+            line_ += cell;
+            line_.append(widths_[i++] - width(cell) + 2, ' ');
+        }
+        line_ += last();
+        emit();
+    }
+
+    // True in the second run of the rows, which prints them.
+    bool printing() const noexcept { return printing_; }
+
     // The number of characters of UTF-8 text.
-    static std::size_t width(std::string const& text) {
+    static std::size_t width(std::string_view text) {
         return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
             return (static_cast<unsigned char>(c) & 0xc0U) != 0x80U;
         }));
     }
 
-    std::vector<std::vector<std::string>> rows_;
+private:
+    void measure(std::initializer_list<std::string_view> cells, std::size_t measured) {
+        ++count_;
+        widths_.resize(std::max(widths_.size(), measured), 0);
+        std::size_t i = 0;
+        for (std::string_view const cell : cells) {
+            if (i == measured) {
+                break;
+            }
+            widths_[i] = std::max(widths_[i], width(cell));
+            ++i;
+        }
+    }
+
+    void emit() {
+        line_.erase(line_.find_last_not_of(' ') + 1);
+        line_ += '\n';
+        out_ << line_;
+    }
+
+    std::ostream& out_;
+    std::size_t indent_;
+    bool printing_ = false;
+    std::size_t count_ = 0;
+    std::vector<std::size_t> widths_;
+    std::string line_;
 };
 
 // At most three decimals, without trailing zeros.
@@ -73,35 +143,35 @@ std::string exact(double value) {
     return error == std::errc() ? std::string(buffer.data(), end) : "?";
 }
 
-std::string triple(Json const& v) {
-    return "(" + number(v.at(0).get<double>()) + ", " + number(v.at(1).get<double>()) + ", " +
-           number(v.at(2).get<double>()) + ")";
+std::string count(std::size_t value) {
+    return std::to_string(value);
 }
 
-std::string placement(Json const& transform) {
-    std::string text = "at " + triple(transform.at("position"));
-    Json const& rotation = transform.at("rotation");
-    double const angle = rotation.at("angle").get<double>();
-    if (number(angle) == "0") {
+std::string triple(Placement::Vector const& v) {
+    return "(" + number(v[0]) + ", " + number(v[1]) + ", " + number(v[2]) + ")";
+}
+
+std::string placement(module_report::Transform const& transform) {
+    std::string text = "at " + triple(transform.position);
+    if (number(transform.angle) == "0") {
         return text;
     }
-    Json const& axis = rotation.at("axis");
-    std::string about = triple(axis);
+    std::string about = triple(transform.axis);
     static constexpr std::array<char const*, 3> names{"x", "y", "z"};
     for (std::size_t i = 0; i < 3; ++i) {
-        if (number(axis.at(i).get<double>()) == "1") {
+        if (number(transform.axis[i]) == "1") {
             about = names[i];
         }
     }
-    return text + ", turned " + number(angle) + "° about " + about;
+    return text + ", turned " + number(transform.angle) + "° about " + about;
 }
 
-std::vector<std::string> matrix(Json const& transform) {
+std::vector<std::string> matrix(module_report::Transform const& transform) {
     std::array<std::array<std::string, 4>, 4> cells;
     std::array<std::size_t, 4> widths{};
     for (std::size_t row = 0; row < 4; ++row) {
         for (std::size_t column = 0; column < 4; ++column) {
-            cells[row][column] = number(transform.at("matrix").at(row).at(column).get<double>());
+            cells[row][column] = number(transform.matrix[row][column]);
             widths[column] = std::max(widths[column], cells[row][column].size());
         }
     }
@@ -116,193 +186,230 @@ std::vector<std::string> matrix(Json const& transform) {
     return lines;
 }
 
-std::string key(Json const& value, char const* none = "none") {
-    if (value.is_null()) {
-        return none;
-    }
-    std::string const text = value.get<std::string>();
-    return text.empty() ? "(database)" : text;
+std::string keyOf(std::string_view text) {
+    return text.empty() ? "(database)" : std::string(text);
 }
 
-std::string keys(Json const& list, char const* none = "none") {
+std::string key(DbNode const* node, char const* none = "none") {
+    if (node == nullptr) {
+        return none;
+    }
     std::string text;
-    for (Json const& entry : list) {
+    module_report::keyText(node->key, text);
+    return keyOf(text);
+}
+
+template <class List>
+std::string keys(List const& list, char const* none = "none") {
+    std::string text;
+    for (DbNode const* const entry : list) {
         text += (text.empty() ? "" : ", ") + key(entry, "(unresolved)");
     }
     return text.empty() ? none : text;
 }
 
-std::string frame(Json const& value) {
-    return value.is_null() ? "relative to the world" : "relative to " + key(value);
+std::string frame(KaObj const* obj) {
+    return obj == nullptr ? "relative to the world" : "relative to " + key(obj);
 }
 
-std::string flags(Json const& entry) {
+std::string flags(module_report::Entry const& entry) {
     std::string text;
     auto const add = [&text](char const* flag) {
         text += (text.empty() ? "" : ", ") + std::string(flag);
     };
-    if (entry.at("isScope").get<bool>()) {
+    if (entry.isScope) {
         add("scope");
     }
-    if (entry.at("isComponent").get<bool>()) {
+    if (entry.isComponent) {
         add("component");
     }
-    if (entry.at("isRoot").get<bool>()) {
+    if (entry.isRoot) {
         add("root");
     }
-    if (entry.at("isLogicalRoot").get<bool>()) {
+    if (entry.isLogicalRoot) {
         add("logical root");
     }
     return text;
 }
 
-std::string leaf(std::string const& text) {
+std::string_view leaf(std::string_view text) {
     auto const slash = text.rfind('/');
-    return slash == std::string::npos ? text : text.substr(slash + 1);
+    return slash == std::string_view::npos ? text : text.substr(slash + 1);
 }
 
 // The name, when it says more than the key's last segment.
-std::string nameOf(Json const& entry) {
-    std::string const name = entry.value("name", "");
-    return name == leaf(entry.at("key").get<std::string>()) ? "" : name;
+std::string_view nameOf(module_report::Entry const& entry) {
+    return entry.name == leaf(entry.key) ? std::string_view() : std::string_view(entry.name);
 }
 
-std::string header(Json const& report, std::string const& what) {
-    return report.at("program").get<std::string>() + ' ' + report.at("version").get<std::string>() +
-           ": " + what + " model \"" + report.at("database").get<std::string>() + "\"\n";
+void header(std::ostream& out, Program const& program, Model const& model,
+            std::string const& what) {
+    out << program.name << ' ' << program.version << ": " << what << " model \""
+        << model.description().database << "\"\n";
 }
 
 // What the reader of an imported file reports of it, as rows of `table`; nothing for a file of
 // the project's own format.
-void importRows(Json const& report, Table& table) {
-    if (!report.contains("import")) {
+void importRows(Model const& model, Table& table) {
+    auto const& import = model.description().import;
+    if (!import) {
         return;
     }
-    Json const& import = report.at("import");
-    Json const& unit = import.at("lengthUnit");
-    table.add({"imported from", import.at("format").get<std::string>() + ", schema " +
-                                    import.at("schema").get<std::string>()});
-    table.add({"lengths", "in metres, converted from " + unit.at("name").get<std::string>() + " (" +
-                              exact(unit.at("metres").get<double>()) + " m)"});
-    for (Json const& note : import.at("notes")) {
-        std::string text = note.at("text").get<std::string>();
-        if (std::size_t const count = note.at("count").get<std::size_t>(); count > 0) {
-            text += " (" + std::to_string(count) + " objects)";
+    table.row({"imported from", import->format + ", schema " + import->schema});
+    table.row({"lengths", "in metres, converted from " + import->lengthUnit + " (" +
+                              exact(import->metresPerUnit) + " m)"});
+    for (ModelDescription::Import::Note const& note : import->notes) {
+        std::string text = note.text;
+        if (note.count > 0) {
+            text += " (" + count(note.count) + " objects)";
         }
-        table.add({note.at("topic").get<std::string>(), text});
+        table.row({note.topic, text});
     }
 }
 
 // Where an imported object comes from: "ifc #149 IFCWALL 2O2Fr$t4X7Zf8NOew3FLOH", "gltf node 3".
-std::string sourceText(Json const& source) {
-    std::string text = source.at("format").get<std::string>();
-    if (source.contains("node")) {
-        return text + " node " + std::to_string(source.at("node").get<std::size_t>());
+std::string sourceText(Model const& model, ModelDescription::Source const& source) {
+    std::string text = model.description().import->format;
+    if (source.node != ModelDescription::none) {
+        return text + " node " + count(source.node);
     }
-    text += ' ' + source.at("id").get<std::string>() + ' ' + source.at("type").get<std::string>();
-    if (source.contains("globalId")) {
-        text += ' ' + source.at("globalId").get<std::string>();
+    text += ' ' + source.id + ' ' + source.type;
+    if (!source.globalId.empty()) {
+        text += ' ' + source.globalId;
     }
     return text;
 }
 
-std::string section(int number, std::string const& title) {
-    return '\n' + std::to_string(number) + ". " + title + '\n';
+void section(std::ostream& out, int number, char const* title) {
+    out << '\n' << number << ". " << title << '\n';
 }
 
 // \name Sections
 // @{
-std::string startup(Json const& s) {
-    Table table;
-    std::string libraries;
-    for (Json const& entry : s.at("hostLibraries")) {
-        libraries += (libraries.empty() ? "" : ", ") + entry.get<std::string>();
-    }
-    table.add({"host libraries started", libraries});
-    table.add({"locator type", s.at("locatorType").get<std::string>() == "attachment"
-                                   ? "attachment (an object's frame is what it is attached to, "
-                                     "else what holds it)"
-                                   : "hierarchy (an object's frame is what holds it)"});
-    for (Json const& kind : s.at("aspectKinds")) {
-        table.add({"aspect kind " + std::to_string(kind.at("allocatorId").get<long>()),
-                   kind.at("class").get<std::string>() + " (type " +
-                       std::to_string(kind.at("type").get<int>()) + ", secondary type " +
-                       std::to_string(kind.at("secondaryType").get<int>()) + ")"});
-    }
-    std::string kinds;
-    for (Json const& kind : s.at("worldObjectKinds")) {
-        std::string name = kind.at("kind").get<std::string>();
-        if (kind.at("isScope").get<bool>() && name != "scope") {
-            name += " scope";
+void startupSection(std::ostream& out, module_report::Startup const& s) {
+    Table table(out, 3);
+    table.print([&] {
+        std::string libraries;
+        for (std::string const& entry : s.hostLibraries) {
+            libraries += (libraries.empty() ? "" : ", ") + entry;
         }
-        kinds += (kinds.empty() ? "" : ", ") + std::to_string(kind.at("factoryId").get<long>()) +
-                 ' ' + name;
-    }
-    table.add({"world-object kinds", kinds});
-    return table.render(3);
+        table.row({"host libraries started", libraries});
+        table.row({"locator type", s.attachmentLocator
+                                       ? "attachment (an object's frame is what it is attached "
+                                         "to, else what holds it)"
+                                       : "hierarchy (an object's frame is what holds it)"});
+        for (auto const& kind : s.aspectKinds) {
+            table.row({"aspect kind " + std::to_string(kind.allocatorId),
+                       std::string(kind.className) + " (type " + std::to_string(kind.type) +
+                           ", secondary type " + std::to_string(kind.secondaryType) + ")"});
+        }
+        std::string kinds;
+        for (auto const& kind : s.worldObjectKinds) {
+            std::string name = kind.kind;
+            if (kind.isScope && name != "scope") {
+                name += " scope";
+            }
+            kinds += (kinds.empty() ? "" : ", ") + std::to_string(kind.factoryId) + ' ' + name;
+        }
+        table.row({"world-object kinds", kinds});
+    });
 }
 
-// Keys have at most sixteen segments, which bounds the recursion.
-void tree(Json const& domain, std::size_t depth, Table& table) {
+// The rows of a domain and of what it holds. Keys have at most sixteen segments, which bounds
+// the recursion.
+void tree(Model const& model, DbDomain const& domain, std::size_t depth,
+          module_report::Entry& entry, Table& table) {
     std::string const indent(2 * depth, ' ');
-    std::string const domainKey = domain.at("key").get<std::string>();
-    std::string const domainName = domain.at("name").get<std::string>();
-    if (domainKey.empty()) {
-        table.add({domainName, "database"});
+    std::string const domainName = shownName(domain.name, domain.key);
+    if (domain.key.length() == 0) {
+        table.row({domainName, "database"});
     } else {
-        std::string const segment = leaf(domainKey);
-        table.add({indent + segment, "domain", "", domainName == segment ? "" : domainName});
+        std::string_view const segment = domain.key.leaf();
+        table.row({indent + std::string(segment), "domain", "",
+                   domainName == segment ? std::string_view() : std::string_view(domainName)});
     }
     std::string const inner(2 * depth + 2, ' ');
-    for (Json const& obj : domain.at("objects")) {
-        if (!obj.value("worldObject", true)) {
-            table.add({inner + leaf(obj.at("key").get<std::string>()), "no world object"});
-            continue;
+    module_report::forEachNode(domain, [&](DbNode& node) {
+        auto const* const obj = dynamic_cast<KaObj const*>(&node);
+        if (obj == nullptr) {
+            return;
         }
-        table.add({inner + leaf(obj.at("key").get<std::string>()),
-                   obj.at("kind").get<std::string>(), flags(obj), nameOf(obj)});
-    }
-    for (Json const& manager : domain.at("instanceManagers")) {
-        table.add({inner + leaf(manager.at("key").get<std::string>()), "instance manager", "",
-                   "instances " + keys(manager.at("instances"))});
-    }
-    for (Json const& sub : domain.at("domains")) {
-        tree(sub, depth + 1, table);
-    }
+        module_report::entry(model, *obj, entry);
+        if (!entry.worldObject) {
+            table.row({inner + std::string(leaf(entry.key)), "no world object"});
+            return;
+        }
+        table.row({inner + std::string(leaf(entry.key)), entry.kind, flags(entry)},
+                  [&] { return std::string(nameOf(entry)); });
+    });
+    module_report::forEachNode(domain, [&](DbNode& node) {
+        auto const* const manager = dynamic_cast<DbInstanceMgr const*>(&node);
+        if (manager == nullptr) {
+            return;
+        }
+        table.row({inner + std::string(manager->key.leaf()), "instance manager", ""}, [&] {
+            std::vector<DbNode const*> instances;
+            module_report::forEachNode(*manager,
+                                       [&](DbNode& instance) { instances.push_back(&instance); });
+            return "instances " + keys(instances);
+        });
+    });
+    module_report::forEachNode(domain, [&](DbNode& node) {
+        if (auto const* const sub = dynamic_cast<DbDomain const*>(&node)) {
+            tree(model, *sub, depth + 1, entry, table);
+        }
+    });
 }
 
-std::string placements(Json const& p) {
-    Table table;
-    for (Json const& entry : p.at("objects")) {
-        std::string const objectKey = entry.at("key").get<std::string>();
-        if (!entry.value("worldObject", true)) {
-            table.add({objectKey, "no world object"});
-            continue;
+void placements(std::ostream& out, Model& model, ProgressSink& progress) {
+    Table table(out, 3);
+    module_report::Placed placed;
+    std::string objectKey;
+    std::uint64_t done = 0;
+    table.print([&] {
+        for (Model::Object const& object : model.objects()) {
+            progress.advance(done++ / 4);
+            module_report::keyText(object.obj->key, objectKey);
+            // The frame alone measures the columns; the locations are printed last.
+            if (!table.printing()) {
+                module_report::frame(*object.obj, placed);
+                if (!placed.worldObject) {
+                    table.row({objectKey, "no world object"});
+                    continue;
+                }
+                table.row({objectKey, "absolute"}, [] { return std::string(); });
+                table.row({"", frame(placed.frame)}, [] { return std::string(); });
+                continue;
+            }
+            module_report::placement(*object.obj, placed);
+            if (!placed.worldObject) {
+                table.row({objectKey, "no world object"});
+                continue;
+            }
+            table.row({objectKey, "absolute"}, [&] { return placement(placed.absolute); });
+            table.row({"", frame(placed.frame)}, [&] { return placement(placed.relative); });
         }
-        table.add({objectKey, "absolute", placement(entry.at("absolute"))});
-        table.add({"", frame(entry.at("frame")), placement(entry.at("relative"))});
+    });
+    if (auto const relative = module_report::relativePlacement(model)) {
+        out << "\n   " << relative->object << " relative to " << relative->to << ": "
+            << placement(relative->location) << '\n';
     }
-    std::string text = table.render(3);
-    if (Json const& relative = p.at("relativeToObject"); !relative.is_null()) {
-        text += "\n   " + relative.at("object").get<std::string>() + " relative to " +
-                relative.at("to").get<std::string>() + ": " + placement(relative.at("location")) +
-                '\n';
-    }
-    return text;
 }
 
 // The children, each with the attachment types under which getAttachedChildrenByType lists it,
 // gathered once per object so that each child's types are found without a walk.
-std::string children(Json const& fields) {
+std::string children(module_report::Structure const& fields) {
     std::unordered_map<std::string, std::string> types;
-    for (auto const& [name, list] : fields.at("childrenByType").items()) {
-        for (Json const& child : list) {
+    for (std::size_t i = 0; i < module_report::attachmentTypes.size(); ++i) {
+        char const* const name =
+            ModelDescription::attachmentTypeName(module_report::attachmentTypes[i]);
+        for (KaObj const* const child : fields.childrenByType[i]) {
             std::string& type = types[key(child, "(unresolved)")];
-            type += (type.empty() ? "" : ", ") + name;
+            type += (type.empty() ? "" : ", ") + std::string(name);
         }
     }
     std::string text;
-    for (Json const& child : fields.at("attachedChildren")) {
+    for (KaObj const* const child : fields.children) {
         std::string const childKey = key(child, "(unresolved)");
         auto const found = types.find(childKey);
         text += (text.empty() ? "" : ", ") + childKey + " (" +
@@ -311,226 +418,271 @@ std::string children(Json const& fields) {
     return text;
 }
 
-// The structure answers of one object, as rows of `add`: what, then the answer.
+// The structure answers of one object, as rows of `add`: what, then the answer made when it is
+// printed.
 template <class Add>
-void structureRows(Json const& fields, Add const& add) {
-    add("scope", key(fields.at("scope")));
-    if (!fields.at("attachmentParent").is_null()) {
-        add("attached to", key(fields.at("attachmentParent")));
+void structureRows(module_report::Structure const& fields, Add const& add) {
+    add("scope", [&] { return key(fields.scope); });
+    if (fields.attachmentParent != nullptr) {
+        add("attached to", [&] { return key(fields.attachmentParent); });
     }
-    if (!fields.at("attachedChildren").empty()) {
-        add("children", children(fields));
+    if (!fields.children.isEmpty()) {
+        add("children", [&] { return children(fields); });
     }
-    if (!fields.at("descendants").empty()) {
-        add("descendants", keys(fields.at("descendants")));
+    if (!fields.descendants.isEmpty()) {
+        add("descendants", [&] { return keys(fields.descendants); });
     }
-    if (fields.contains("entities")) {
-        add("entities", keys(fields.at("entities")));
+    if (fields.hasEntities) {
+        add("entities", [&] { return keys(fields.entities); });
     }
 }
 
-std::string components(Json const& fields) {
-    bool const sub = fields.at("isSubComponent").get<bool>();
-    bool const super = fields.at("isSuperComponent").get<bool>();
-    if (sub && super) {
+std::string components(module_report::Components roles) {
+    if (roles.isSubComponent && roles.isSuperComponent) {
         return "sub-component, super-component";
     }
-    return sub ? "sub-component" : super ? "super-component" : "";
+    return roles.isSubComponent ? "sub-component" : roles.isSuperComponent ? "super-component" : "";
 }
 
-std::string structure(Json const& s) {
-    std::string text = "   Objects: scope, attachment parent, attached children (by attachment "
-                       "type), descendants, entities of scopes\n";
-    Table objects;
-    for (Json const& entry : s.at("objects")) {
-        std::string label = entry.at("key").get<std::string>();
-        structureRows(entry, [&](std::string const& what, std::string const& value) {
-            objects.add({label, what, value});
-            label.clear();
-        });
-    }
-    text += objects.render(5);
-
-    text += "   Domain scopes\n";
-    Table domains;
-    for (Json const& entry : s.at("domainScopes")) {
-        domains.add({key(entry.at("domain")), key(entry.at("scope"))});
-    }
-    text += domains.render(5);
-
-    text += "   Instance managers\n";
-    Table managers;
-    for (Json const& entry : s.at("instanceManagers")) {
-        managers.add({entry.at("key").get<std::string>(), "scope " + key(entry.at("scope")),
-                      "parent " + key(entry.at("parent"))});
-    }
-    text += s.at("instanceManagers").empty() ? "     none\n" : managers.render(5);
-
-    text += "   Components\n";
-    Table classified;
-    for (Json const& entry : s.at("objects")) {
-        if (std::string const answer = components(entry); !answer.empty()) {
-            classified.add({entry.at("key").get<std::string>(), answer});
+void structureObjects(std::ostream& out, Model& model, ProgressSink& progress) {
+    out << "   Objects: scope, attachment parent, attached children (by attachment type), "
+           "descendants, entities of scopes\n";
+    EntityIndex const entities(model);
+    Table table(out, 5);
+    module_report::Structure fields;
+    std::string label;
+    std::uint64_t const total = model.objects().size();
+    std::uint64_t done = 0;
+    table.print([&] {
+        for (Model::Object const& object : model.objects()) {
+            progress.advance((2 * total + done++) / 4);
+            module_report::structure(*object.obj, &entities, fields);
+            module_report::keyText(object.obj->key, label);
+            structureRows(fields, [&](char const* what, auto const& value) {
+                table.row({label, what}, value);
+                label.clear();
+            });
         }
-    }
-    std::string const rendered = classified.render(5);
-    text += rendered.empty() ? "     none\n" : rendered;
-    return text;
+    });
 }
 
-std::string recreation(Json const& r) {
-    std::string text = "   " + r.at("object").get<std::string>() + " re-created in the world " +
-                       placement(r.at("location")) + '\n';
-    Json const& before = r.at("before");
-    Json const& after = r.at("after");
-    if (!r.at("succeeded").get<bool>() || !after.value("worldObject", true)) {
-        return text + "   the re-creation failed: the object has no world object now\n";
+void structure(std::ostream& out, Model& model, ProgressSink& progress) {
+    structureObjects(out, model, progress);
+
+    out << "   Domain scopes\n";
+    Table domains(out, 5);
+    domains.print([&] {
+        for (Model::Domain const& domain : model.domains()) {
+            domains.row({keyOf(domain.key), key(kaWmDomainScope(*domain.domain))});
+        }
+    });
+
+    out << "   Instance managers\n";
+    Table managers(out, 5);
+    bool const anyManager = managers.print([&] {
+        for (Model::InstanceManager const& manager : model.instanceManagers()) {
+            managers.row({manager.key, "scope " + key(kaWmInstanceMgrGetScope(*manager.manager)),
+                          "parent " + key(kaWmInstanceMgrGetParent(*manager.manager))});
+        }
+    });
+    if (!anyManager) {
+        out << "     none\n";
     }
-    Table table;
-    table.add({"", "before", "after"});
-    table.add(
-        {"attached to", key(before.at("attachmentParent")), key(after.at("attachmentParent"))});
-    table.add({"scope", key(before.at("scope")), key(after.at("scope"))});
-    table.add(
-        {"children", keys(before.at("attachedChildren")), keys(after.at("attachedChildren"))});
-    table.add({"logical collections", keys(before.at("logicalCollections")),
-               keys(after.at("logicalCollections"))});
-    table.add({"frame", key(before.at("frame"), "the world"), key(after.at("frame"), "the world")});
-    table.add({"relative", placement(before.at("relative")), placement(after.at("relative"))});
-    table.add({"absolute", placement(before.at("absolute")), placement(after.at("absolute"))});
-    return text + table.render(5) +
-           "   The attached children and the logical collections pass to the new world object; "
+
+    out << "   Components\n";
+    Table classified(out, 5);
+    std::string objectKey;
+    bool const anyComponent = classified.print([&] {
+        for (Model::Object const& object : model.objects()) {
+            if (std::string const answer = components(module_report::components(*object.obj));
+                !answer.empty()) {
+                classified.row({module_report::keyText(object.obj->key, objectKey), answer});
+            }
+        }
+    });
+    if (!anyComponent) {
+        out << "     none\n";
+    }
+}
+
+void recreationState(Table& table, char const* what, std::string const& before,
+                     std::string const& after) {
+    table.row({what, before, after});
+}
+
+void recreation(std::ostream& out, Model& model) {
+    auto const r = module_report::recreate(model);
+    if (!r) {
+        out << "   none requested by the model\n";
+        return;
+    }
+    out << "   " << r->object << " re-created in the world " << placement(r->location) << '\n';
+    module_report::RecreationState const& before = r->before;
+    module_report::RecreationState const& after = r->after;
+    if (!r->succeeded || !after.worldObject) {
+        out << "   the re-creation failed: the object has no world object now\n";
+        return;
+    }
+    Table table(out, 5);
+    table.print([&] {
+        table.row({"", "before", "after"});
+        recreationState(table, "attached to", key(before.attachmentParent),
+                        key(after.attachmentParent));
+        recreationState(table, "scope", key(before.scope), key(after.scope));
+        recreationState(table, "children", keys(before.children), keys(after.children));
+        recreationState(table, "logical collections", keys(before.logicalCollections),
+                        keys(after.logicalCollections));
+        recreationState(table, "frame", key(before.placement.frame, "the world"),
+                        key(after.placement.frame, "the world"));
+        recreationState(table, "relative", placement(before.placement.relative),
+                        placement(after.placement.relative));
+        recreationState(table, "absolute", placement(before.placement.absolute),
+                        placement(after.placement.absolute));
+    });
+    out << "   The attached children and the logical collections pass to the new world object; "
            "the object's own\n   attachment and holding collection do not, and its relative "
            "location is taken against the\n   primary parent it has then.\n";
 }
 
-std::string keyHandles(Json const& handles) {
-    Table table;
-    for (Json const& h : handles) {
-        std::string const route =
-            h.at("from").get<std::string>() + " -> " + h.at("to").get<std::string>();
-        if (!h.at("made").get<bool>()) {
-            table.add({route, "no handle made"});
-            continue;
+void keyHandles(std::ostream& out, Model& model) {
+    std::vector<module_report::KeyHandle> const handles = module_report::keyHandles(model);
+    Table table(out, 3);
+    bool const any = table.print([&] {
+        for (module_report::KeyHandle const& h : handles) {
+            std::string const route = h.from + " -> " + h.to;
+            if (!h.made) {
+                table.row({route, "no handle made"});
+                continue;
+            }
+            table.row({route, "on domain " + key(h.domain), "target " + h.targetKey,
+                       "resolves to " + key(h.resolved)});
         }
-        table.add({route, "on domain " + key(h.at("domain")),
-                   "target " + h.at("targetKey").get<std::string>(),
-                   "resolves to " + key(h.at("resolved"))});
+    });
+    if (!any) {
+        out << "   none requested by the model\n";
     }
-    std::string const rendered = table.render(3);
-    return rendered.empty() ? "   none requested by the model\n" : rendered;
 }
 // @}
 
 } // namespace
 
-std::string full(Json const& report) {
-    std::string text = header(report, "what the module answers for");
-    Table imported;
-    importRows(report, imported);
-    text += imported.render(3);
+void full(std::ostream& out, Program const& program, module_report::Startup const& startup,
+          Model& model, ProgressSink& progress) {
+    progress.begin("reporting", ProgressSink::Unit::objects, model.objects().size());
+    header(out, program, model, "what the module answers for");
+    Table imported(out, 3);
+    imported.print([&] { importRows(model, imported); });
 
-    text += section(1, "Start-up");
-    text += startup(report.at("startup"));
+    section(out, 1, "Start-up");
+    startupSection(out, startup);
 
-    text += section(2, "Model: domains, model objects, their world objects' kinds and flags");
-    Table model;
-    tree(report.at("model"), 0, model);
-    text += model.render(3);
+    section(out, 2, "Model: domains, model objects, their world objects' kinds and flags");
+    Table nodes(out, 3);
+    module_report::Entry entry;
+    nodes.print([&] { tree(model, model.database(), 0, entry, nodes); });
 
-    text += section(3, "Placements in standard form: absolute, and relative to the primary parent");
-    text += placements(report.at("placements"));
+    section(out, 3, "Placements in standard form: absolute, and relative to the primary parent");
+    placements(out, model, progress);
 
-    text += section(4, "Structure");
-    text += structure(report.at("structure"));
+    section(out, 4, "Structure");
+    structure(out, model, progress);
 
-    text += section(5, "Re-creation");
-    Json const& recreated = report.at("recreation");
-    text += recreated.is_null() ? "   none requested by the model\n" : recreation(recreated);
+    section(out, 5, "Re-creation");
+    recreation(out, model);
 
-    text += section(6, "Key handles");
-    text += keyHandles(report.at("keyHandles"));
-    return text;
+    section(out, 6, "Key handles");
+    keyHandles(out, model);
+    progress.end();
 }
 
-std::string summary(Json const& report) {
-    Json const& s = report.at("summary");
-    std::string text = header(report, "summary of") + '\n';
-    auto const count = [](Json const& value) { return std::to_string(value.get<std::size_t>()); };
-    Table table;
-    importRows(report, table);
-    table.add({"objects", count(s.at("objects")) + " in " + count(s.at("domains")) +
-                              " domains, instance managers " + count(s.at("instanceManagers"))});
-    if (s.at("withoutWorldObject").get<std::size_t>() > 0) {
-        table.add({"without world object", count(s.at("withoutWorldObject"))});
-    }
-    std::string kinds;
-    for (auto const& [kind, n] : s.at("byKind").items()) {
-        kinds += (kinds.empty() ? "" : ", ") + kind + ' ' + count(n);
-    }
-    table.add({"by kind", kinds.empty() ? "none" : kinds});
-    table.add({"roots", count(s.at("roots")) + ", logical roots " + count(s.at("logicalRoots")) +
-                            ", scopes " + count(s.at("scopes"))});
-    Json const& trees = s.at("attachmentTrees");
-    std::string deepest = count(trees.at("depth")) + " attachments";
-    if (!trees.at("deepest").is_null()) {
-        deepest += ", down to " + key(trees.at("deepest"));
-    }
-    table.add({"attachment trees", count(trees.at("trees")) + ", holding " +
-                                       count(trees.at("attachedObjects")) +
-                                       " attached objects; the longest chain " + deepest});
-    Json const& components = s.at("components");
-    table.add({"components", count(components.at("components")) + ", sub-components " +
-                                 count(components.at("subComponents")) + ", super-components " +
-                                 count(components.at("superComponents"))});
-    if (Json const& load = report.at("load"); !load.is_null()) {
-        table.add({"loaded",
-                   count(load.at("bytes")) + " bytes, " + count(load.at("objects")) + " objects"});
-        std::string stages;
-        for (Json const& stage : load.at("stages")) {
-            stages += (stages.empty() ? "" : ", ") + stage.at("stage").get<std::string>() + ' ' +
-                      number(stage.at("seconds").get<double>()) + " s";
+void summary(std::ostream& out, Program const& program, Model const& model,
+             module_report::Summary const& s, Load const* load) {
+    header(out, program, model, "summary of");
+    out << '\n';
+    Table table(out, 3);
+    table.print([&] {
+        importRows(model, table);
+        table.row({"objects", count(s.objects) + " in " + count(s.domains) +
+                                  " domains, instance managers " + count(s.instanceManagers)});
+        if (s.withoutWorldObject > 0) {
+            table.row({"without world object", count(s.withoutWorldObject)});
         }
-        table.add({"stages", stages});
+        std::string kinds;
+        for (auto const& [kind, n] : s.byKind) {
+            kinds += (kinds.empty() ? "" : ", ") + kind + ' ' + count(n);
+        }
+        table.row({"by kind", kinds.empty() ? "none" : kinds});
+        table.row({"roots", count(s.roots) + ", logical roots " + count(s.logicalRoots) +
+                                ", scopes " + count(s.scopes)});
+        std::string deepest = count(s.depth) + " attachments";
+        if (s.deepest != nullptr) {
+            deepest += ", down to " + key(s.deepest);
+        }
+        table.row({"attachment trees", count(s.trees) + ", holding " + count(s.attachedObjects) +
+                                           " attached objects; the longest chain " + deepest});
+        table.row({"components", count(s.components) + ", sub-components " +
+                                     count(s.subComponents) + ", super-components " +
+                                     count(s.superComponents)});
+        if (load != nullptr) {
+            table.row(
+                {"loaded", count(load->bytes) + " bytes, " + count(load->objects) + " objects"});
+            std::string stages;
+            for (StageLog::Stage const& stage : load->stages) {
+                stages +=
+                    (stages.empty() ? "" : ", ") + stage.name + ' ' + number(stage.seconds) + " s";
+            }
+            table.row({"stages", stages});
+        }
+    });
+    if (!s.byDomain) {
+        return;
     }
-    text += table.render(3) + "\n   Objects by domain\n";
-    Table domains;
-    for (Json const& entry : s.at("byDomain")) {
-        domains.add({key(entry.at("domain")), count(entry.at("objects"))});
-    }
-    return text + domains.render(5);
+    out << "\n   Objects by domain\n";
+    Table domains(out, 5);
+    domains.print([&] {
+        for (std::size_t i = 0; i < model.domains().size(); ++i) {
+            domains.row({keyOf(model.domains()[i].key), count(s.byDomain->at(i))});
+        }
+    });
 }
 
-std::string object(Json const& report) {
-    Json const& obj = report.at("object");
-    std::string text = header(report, "object " + obj.at("key").get<std::string>() + " of") + '\n';
-    if (!obj.value("worldObject", true)) {
-        return text + "   no world object\n";
+void object(std::ostream& out, Program const& program, Model const& model, KaObj const& obj,
+            EntityIndex const* entities) {
+    module_report::Entry entry;
+    module_report::entry(model, obj, entry);
+    header(out, program, model, "object " + entry.key + " of");
+    out << '\n';
+    if (!entry.worldObject) {
+        out << "   no world object\n";
+        return;
     }
-    Table table;
-    table.add({"name", obj.at("name").get<std::string>()});
-    table.add({"domain", key(obj.at("domain"))});
-    if (obj.contains("source")) {
-        table.add({"source", sourceText(obj.at("source"))});
-    }
-    table.add({"kind", obj.at("kind").get<std::string>() + " (kind code " +
-                           std::to_string(obj.at("kindCode").get<int>()) + "): " + flags(obj)});
-    Json const& p = obj.at("placement");
-    table.add({"absolute", placement(p.at("absolute"))});
-    for (std::string const& line : matrix(p.at("absolute"))) {
-        table.add({"", line});
-    }
-    table.add({"frame", key(p.at("frame"), "the world")});
-    table.add({"relative", placement(p.at("relative"))});
-    for (std::string const& line : matrix(p.at("relative"))) {
-        table.add({"", line});
-    }
-    structureRows(obj.at("structure"), [&table](std::string const& what, std::string const& value) {
-        table.add({what, value});
+    module_report::Placed placed;
+    module_report::placement(obj, placed);
+    module_report::Structure fields;
+    module_report::structure(obj, entities, fields);
+    Table table(out, 3);
+    table.print([&] {
+        table.row({"name", entry.name});
+        table.row({"domain", key(obj.domain)});
+        if (entry.source != nullptr) {
+            table.row({"source", sourceText(model, *entry.source)});
+        }
+        table.row({"kind", entry.kind + " (kind code " + std::to_string(entry.kindCode) +
+                               "): " + flags(entry)});
+        table.row({"absolute", placement(placed.absolute)});
+        for (std::string const& line : matrix(placed.absolute)) {
+            table.row({"", line});
+        }
+        table.row({"frame", key(placed.frame, "the world")});
+        table.row({"relative", placement(placed.relative)});
+        for (std::string const& line : matrix(placed.relative)) {
+            table.row({"", line});
+        }
+        structureRows(fields,
+                      [&](char const* what, auto const& value) { table.row({what}, value); });
+        std::string const answer = components({fields.isSubComponent, fields.isSuperComponent});
+        table.row({"components", answer.empty() ? "neither sub- nor super-component" : answer});
     });
-    std::string const answer = components(obj.at("structure"));
-    table.add({"components", answer.empty() ? "neither sub- nor super-component" : answer});
-    return text + table.render(3);
 }
 
 } // namespace kawm::demo::text_report

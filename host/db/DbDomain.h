@@ -40,6 +40,7 @@ public:
 
     /// \name Lookups
     /// @{
+
     /// The node that `relativeKey`, a key relative to this domain, designates: this domain
     /// itself for the empty key, null when nothing is found.
     DbNode* domainKeyToNode(ApiKey const& relativeKey) const;
@@ -47,12 +48,15 @@ public:
     DbNode* databaseKeyToNode(ApiKey const& databaseKey) const;
     /// The node held under `segment`, or null.
     DbNode* child(std::string_view segment) const;
+    /// The number of nodes the domain holds directly.
     std::uint64_t numOfNodes() const noexcept { return live_; }
     /// @}
 
     /// \name Building
     /// Throw std::invalid_argument for a segment that is empty, holds '/' or is taken.
     /// @{
+
+    /// Makes a domain and adds it under `segment`.
     DbDomain& createDomain(std::string_view segment);
     /// Makes a T from `args` and adds it under `segment`.
     template <class T, class... Args>

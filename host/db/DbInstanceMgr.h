@@ -31,6 +31,7 @@ public:
     /// A new iterator over the live instances that `filter` accepts; the caller owns it.
     virtual DbIterator* createIterator(DbNodeFilter* filter) const;
 
+    /// Lists `instance` after the instances listed so far.
     void addInstance(DbObj const& instance);
     /// Forgets `instance`; false when it is not listed.
     bool removeInstance(DbObj const& instance);

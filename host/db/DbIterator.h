@@ -19,12 +19,14 @@ public:
     DbIterator& operator=(DbIterator const&) = delete;
     virtual ~DbIterator();
 
+    /// The node at the position: null before the first next() and after the last.
     virtual DbNode* current() const = 0;
 
     /// Moves to the next node that the filter accepts.
     bool next();
 
 protected:
+    /// An iterator that yields the nodes `filter` accepts, all of them for null.
     explicit DbIterator(DbNodeFilter* filter) noexcept
         : filter_(filter) {}
 

@@ -11,7 +11,9 @@ class DbNode;
 class DB_EXPORT DbNodeFilter {
 public:
     DbNodeFilter() = default;
+    /// Filters hold no state of the nodes they judge: copies judge alike.
     DbNodeFilter(DbNodeFilter const&) = default;
+    /// As the copy.
     DbNodeFilter& operator=(DbNodeFilter const&) = default;
     virtual ~DbNodeFilter();
 

@@ -17,6 +17,7 @@ public:
     /// common to several of its objects are resolved. Null for an object in no domain.
     virtual DbDomain* rootDomain() const;
 
+    /// Marks the object excluded from walks over its domain's objects, or no longer.
     void setExcluded(bool excluded) noexcept { excludedMark_ = excluded; }
 
     /// Makes an aspect of the kind registered under `allocatorId` with the aspect factory,

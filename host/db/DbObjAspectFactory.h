@@ -9,6 +9,7 @@
 /// id at start-up; DbObj::createAspect makes aspects through it.
 class DB_EXPORT DbObjAspectFactory {
 public:
+    /// The factory, made at its first use.
     static UXObjVectorFactory<DbObjAspect>& the();
 
     DbObjAspectFactory() = delete;

@@ -16,7 +16,9 @@ public:
     /// A handle relative to `domain` (none for a null domain), without target.
     explicit KhKeyHandle(DbDomain const* domain = nullptr) noexcept
         : domain_(domain) {}
+    /// The copy designates the same target through the same domain.
     KhKeyHandle(KhKeyHandle const&) = default;
+    /// As the copy.
     KhKeyHandle& operator=(KhKeyHandle const&) = default;
     virtual ~KhKeyHandle();
 
@@ -27,6 +29,7 @@ public:
     /// Makes `key`, a database key, the target; true when it lies in the handle's domain.
     bool setTarget(ApiKey const& key);
 
+    /// The domain the handle is built on, or null.
     DbDomain const* domain() const noexcept { return domain_; }
 
     /// The database key of the target; the null key when there is none.

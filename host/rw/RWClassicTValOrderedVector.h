@@ -22,13 +22,18 @@ template <class T>
 class RWClassicTValOrderedVector {
 public:
     RWClassicTValOrderedVector() = default;
+    /// An empty vector with room for `capacity` entries.
     explicit RWClassicTValOrderedVector(std::size_t capacity)
         : store_(capacity) {}
 
     /// \name Size and capacity
     /// @{
+
+    /// The number of entries.
     std::size_t entries() const noexcept { return store_.used(); }
+    /// True without entries.
     bool isEmpty() const noexcept { return entries() == 0; }
+    /// The number of entries the vector holds before it grows.
     std::size_t capacity() const noexcept { return store_.length(); }
 
     /// Sets the capacity to `capacity`, but never below the number of entries.
@@ -44,19 +49,29 @@ public:
 
     /// \name Element access
     /// @{
+
+    /// The entry at `i`; throws RWBoundsErr for `i` at or beyond entries().
     T& operator[](std::size_t i) { return store_.data()[checked(i)]; }
+    /// The same, const.
     T const& operator[](std::size_t i) const { return store_.data()[checked(i)]; }
+    /// The entry at `i`, unchecked: `i` must be below entries().
     T& operator()(std::size_t i) noexcept { return store_.data()[i]; }
+    /// The same, const.
     T const& operator()(std::size_t i) const noexcept { return store_.data()[i]; }
+    /// The first entry; throws RWBoundsErr when there is none.
     T const& first() const { return (*this)[0]; }
+    /// The last entry; throws RWBoundsErr when there is none.
     T const& last() const { return (*this)[isEmpty() ? 0 : entries() - 1]; }
 
+    /// The entries, first to last, for range-based for.
     T const* begin() const noexcept { return store_.data(); }
+    /// The end of the entries.
     T const* end() const noexcept { return store_.data() + entries(); }
     /// @}
 
     /// \name Changes
     /// @{
+
     /// Appends `value` at the end.
     void insert(T const& value) {
         std::size_t const count = entries();
@@ -69,6 +84,7 @@ public:
         }
         store_.setUsed(count + 1);
     }
+    /// The same as insert().
     void append(T const& value) { insert(value); }
 
     /// Removes the entry at `i`, keeping the order of the others.
@@ -92,6 +108,7 @@ public:
     }
     /// @}
 
+    /// True when an entry equals `value`; linear in the entries.
     bool contains(T const& value) const { return std::find(begin(), end(), value) != end(); }
 
 private:

@@ -15,15 +15,21 @@
 /// and work when it is the object itself.
 class UX_EXPORT UXTran3D {
 public:
+    /// The sixteen elements, row by row.
     using Elements = std::array<double, 16>;
+    /// A point's coordinates x, y, z.
     using Point = std::array<double, 3>;
 
     /// \name Construction
     /// @{
+
+    /// The identity.
     UXTran3D() noexcept;
+    /// The transform of the elements `rowMajor`, row by row.
     explicit UXTran3D(Elements const& rowMajor) noexcept
         : m_(rowMajor) {}
 
+    /// The translation by (x, y, z): in native form, its last row is (x, y, z, 1).
     static UXTran3D translation(double x, double y, double z) noexcept;
     /// Rotation by `radians` about the axis (x, y, z), counter-clockwise when the axis points at
     /// the viewer. The axis need not be of unit length but must not be zero.
@@ -32,13 +38,18 @@ public:
 
     /// \name Element access
     /// @{
+
+    /// The element at `row` and `column`, each 0 to 3.
     double operator()(int row, int column) const noexcept { return m_[index(row, column)]; }
+    /// The same, to write.
     double& operator()(int row, int column) noexcept { return m_[index(row, column)]; }
+    /// The elements, row by row.
     Elements const& elements() const noexcept { return m_; }
     /// @}
 
     /// \name Algebra
     /// @{
+
     /// Writes the transpose into `out` and returns `out`.
     UXTran3D& transpose(UXTran3D& out) const noexcept;
     /// Writes the inverse into `out` and returns `out`; throws std::domain_error, leaving `out`
@@ -54,6 +65,7 @@ public:
 
     /// \name Comparison
     /// @{
+
     /// True when the last column is (0, 0, 0, 1): the transform is affine.
     bool isAffine() const noexcept;
     /// True when no element differs from `other`'s by more than `tolerance`.

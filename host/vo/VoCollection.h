@@ -13,6 +13,7 @@ class VoObjectsList;
 /// leaves them alive, in no collection. Adding and removing a node take constant time.
 class VO_EXPORT VoCollection : public VoObj {
 public:
+    /// An empty collection of kind code `kind`.
     explicit VoCollection(int kind = static_cast<int>(VoObjKind::collection));
     ~VoCollection() override;
 
@@ -26,6 +27,7 @@ public:
     /// Takes `node` out of this collection; false when it is not one of its nodes.
     bool removeNode(VoObj& node);
 
+    /// The number of nodes.
     std::size_t numOfNodes() const noexcept { return count_; }
 
 private:

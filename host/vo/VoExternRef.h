@@ -33,6 +33,8 @@ public:
 
 protected:
     VoExternRef() = default;
+    /// Only a derived reference copies the interface's part of itself.
     VoExternRef(VoExternRef const&) = default;
+    /// As the copy.
     VoExternRef& operator=(VoExternRef const&) = default;
 };

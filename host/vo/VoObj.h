@@ -56,14 +56,22 @@ public:
     /// order they are made; those larger than the pool's blocks or of classes aligned beyond the
     /// plain new's alignment come from the heap.
     /// @{
+
+    /// Storage for an object of `size` bytes, from the block pool, or the heap beyond its blocks.
     static void* operator new(std::size_t size);
+    /// Gives the storage of an object of `size` bytes back to where it came from.
     static void operator delete(void* obj, std::size_t size) noexcept;
+    /// Storage for an object of `size` bytes aligned beyond the plain new's, from the heap.
     static void* operator new(std::size_t size, std::align_val_t alignment);
+    /// Gives such storage back to the heap.
     static void operator delete(void* obj, std::size_t size, std::align_val_t alignment) noexcept;
     /// @}
 
     /// \name Virtual operations, in the library's table order
     /// @{
+
+    /// Unlinks the object from its attachment parent and children, its collection and its
+    /// logical collections, and leaves the location-updates cache; its children stay, detached.
     virtual ~VoObj();
     /// The kind code; 6 for a component (VoObjKind).
     virtual int objKind() const;
@@ -83,8 +91,10 @@ public:
 
     /// \name Structure
     /// @{
+
     /// The nearest scope among the collections above the object, or null.
     VoScope* scope();
+    /// The same, const.
     VoScope const* scope() const;
     /// True when the object is attached to nothing.
     bool isRoot() const noexcept { return attachmentParentRef.objPointer() == nullptr; }
@@ -104,6 +114,7 @@ public:
 
     /// \name Placement
     /// @{
+
     /// Writes the absolute location into `out` (VoObjLocator::getAbsLoc).
     void getAbsLoc(UXTran3D& out) const;
     /// Writes into `out` the object's location in the frame of `other`: its absolute location
@@ -121,6 +132,7 @@ public:
     /// in eight of those in turn in the block pool, 216 bytes each behind a slab's 64-byte
     /// header). The placement, which a walk never reads, comes last.
     /// @{
+
     /// The database object the world object stands for; null when it names none. Not owned.
     VoExternRef* externRef = nullptr;
 

@@ -19,6 +19,7 @@ public:
         component = 6,         ///< VoScope of kind component: holds its sub-components
     };
 
+    /// The factory, made at its first use.
     static UXObjVectorFactory<VoObj>& the();
 
     VoObjFactory() = delete;

@@ -28,7 +28,11 @@ extern "C" void kaWmInit();
 class VO_EXPORT VoObjLocator {
 public:
     class Site;
-    enum PrimaryLocaorType : int { hierarchy = 0, attachment = 1 };
+    /// Which of an object's parents is its primary parent.
+    enum PrimaryLocaorType : int {
+        hierarchy = 0, ///< the collection that holds it
+        attachment = 1 ///< its attachment parent when it is attached, else its collection
+    };
 
     VoObjLocator(VoObjLocator const&) = delete;
     VoObjLocator& operator=(VoObjLocator const&) = delete;
@@ -38,6 +42,7 @@ public:
     /// Writes the owner's absolute location into `out`; walks the chain of primary parents.
     void getAbsLoc(UXTran3D& out) const;
 
+    /// The process-wide locator type; kaWmInit chooses `attachment`.
     static PrimaryLocaorType primaryLocatorType() noexcept { return primaryLocaorType_; }
     /// The primary parent that `obj` has under locator type `type`.
     static VoObj* primaryParentUnder(VoObj const& obj, PrimaryLocaorType type) noexcept;
@@ -56,6 +61,7 @@ private:
 /// only class made from it.
 class VoObjLocator::Site {
 public:
+    /// Where the object lies: its primary parent and its absolute location.
     [[no_unique_address]] VoObjLocator locator;
 
 private:

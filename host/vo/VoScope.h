@@ -9,6 +9,7 @@
 /// components among its nodes are its sub-components.
 class VO_EXPORT VoScope : public VoCollection {
 public:
+    /// An empty scope of kind code `kind`: a scope, or a component that is one.
     explicit VoScope(int kind = static_cast<int>(VoObjKind::scope));
     ~VoScope() override;
 

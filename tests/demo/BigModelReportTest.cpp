@@ -68,7 +68,7 @@ protected:
 
 TEST_F(ObjectsOption, AnswersEachKeyAsObjectDoesAndMarksTheUnknownOneWithoutStopping) {
     DemoProcess const batch = DemoProcess::run({"--objects", file_});
-    EXPECT_EQ(batch.status, 2);
+    EXPECT_EQ(batch.status, 4);
     EXPECT_EQ(batch.err, "kawm-demo: --objects: 1 of 18 keys name no model object in plant.json "
                          "(embedded)\n");
     std::vector<std::string> const answers = lines(batch.out);
@@ -99,22 +99,52 @@ TEST_F(ObjectsOption, ReadsTheKeysFromStandardInputAlike) {
     EXPECT_EQ(lines(fromInput.out).size(), keys_.size() + 1);
 }
 
+// A byte order mark before the first key is no part of it.
+TEST_F(ObjectsOption, DropsAByteOrderMark) {
+    DemoProcess const plain = DemoProcess::run({"--objects", "-"}, input_);
+    DemoProcess const marked = DemoProcess::run({"--objects", "-"}, "\xEF\xBB\xBF" + input_);
+    EXPECT_EQ(marked.status, plain.status);
+    EXPECT_EQ(marked.out, plain.out);
+    DemoProcess const first = DemoProcess::run({"--objects", "-"}, "\xEF\xBB\xBF" + keys_[0]);
+    EXPECT_EQ(first.status, 0) << first.err;
+}
+
+// A line longer than any key ends the batch at once, after the answers before it: memory stays
+// bounded whatever the keys' stream holds.
+TEST_F(ObjectsOption, StopsAtALineLongerThanAnyKey) {
+    std::string const longLine(100'000, 'k');
+    DemoProcess const batch = DemoProcess::run(
+        {"--objects", "-"}, keys_[0] + "\n" + keys_[1] + "\n" + longLine + "\n" + keys_[2] + "\n");
+    EXPECT_EQ(batch.status, 2);
+    EXPECT_EQ(lines(batch.out).size(), 2U);
+    EXPECT_EQ(batch.err, "kawm-demo: --objects: line 3 of (standard input) is longer than any "
+                         "key (1039 bytes)\n");
+    DemoProcess const zeros = DemoProcess::run({"--objects", "/dev/zero"});
+    EXPECT_EQ(zeros.status, 2);
+    EXPECT_EQ(zeros.out, "");
+    EXPECT_EQ(zeros.err, "kawm-demo: --objects: line 1 of /dev/zero is longer than any key "
+                         "(1039 bytes)\n");
+}
+
+// In JSON, several documents are JSON Lines: each line the document of one key, as --objects
+// writes it.
 TEST(ObjectOption, RepeatedGivesEachObjectsDocumentInTurn) {
     std::vector<std::string> const keys{"site/zone-b/hatch-1", "site/yard", "site/zone-b/hatch-1"};
     DemoProcess const json = DemoProcess::run(
         {"--format", "json", "--object", keys[0], "--object", keys[1], "--object", keys[2]});
     ASSERT_EQ(json.status, 0) << json.err;
-    std::istringstream documents(json.out);
-    for (std::string const& key : keys) {
-        Json document;
-        documents >> document;
-        EXPECT_EQ(document.at("object").at("key"), key);
+    std::vector<std::string> const documents = lines(json.out);
+    ASSERT_EQ(documents.size(), keys.size()) << json.out;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(Json::parse(documents[i]).at("object").at("key"), keys[i]);
     }
-    EXPECT_TRUE((documents >> std::ws).eof());
+    DemoProcess const answers =
+        DemoProcess::run({"--objects", "-"}, keys[0] + '\n' + keys[1] + '\n' + keys[2] + '\n');
+    EXPECT_EQ(json.out, answers.out);
 
     // One key that names no object, and nothing is printed but the error.
     DemoProcess const wrong = DemoProcess::run({"--object", keys[0], "--object", "site/nope"});
-    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.status, 4);
     EXPECT_EQ(wrong.out, "");
     EXPECT_EQ(wrong.err, "kawm-demo: --object: no model object \"site/nope\" in plant.json "
                          "(embedded)\n");
@@ -128,7 +158,7 @@ TEST(ObjectOption, RepeatedGivesEachObjectsDocumentInTurn) {
 
 TEST(Summary, CountsTheExamplePlant) {
     DemoProcess const demo =
-        DemoProcess::run({"--summary", "--format", "json", "--model", example});
+        DemoProcess::run({"--summary", "--domains", "--format", "json", "--model", example});
     ASSERT_EQ(demo.status, 0) << demo.err;
     EXPECT_EQ(demo.err, "");
     Json const report = Json::parse(demo.out);
@@ -169,7 +199,7 @@ TEST(Summary, MeasuresTheAttachmentTreesWhateverTheOrderOfTheFile) {
         summary.at("attachmentTrees"),
         Json({{"trees", 2}, {"attachedObjects", 5}, {"depth", 3}, {"deepest", "yard/shed/d"}}));
 
-    DemoProcess const text = DemoProcess::run({"--summary", "--model", chains});
+    DemoProcess const text = DemoProcess::run({"--summary", "--domains", "--model", chains});
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_THAT(text.out, testing::HasSubstr("attachment trees  2, holding 5 attached "
                                              "objects; the longest chain 3 attachments, down to "
@@ -260,6 +290,15 @@ TEST_F(GeneratedModel, IsSummedUpByDefault) {
                                              " bytes, 100000 objects\n"));
     EXPECT_THAT(demo.out, testing::HasSubstr("--full gives the full report"));
     EXPECT_EQ(demo.out.find("1. Start-up"), std::string::npos);
+    // its hundreds of domains are counted, not listed
+    EXPECT_EQ(demo.out.find("Objects by domain"), std::string::npos);
+    DemoProcess const domains = DemoProcess::run({"--model", path_, "--domains"});
+    ASSERT_EQ(domains.status, 0) << domains.err;
+    std::size_t const list = domains.out.find("\n   Objects by domain\n");
+    ASSERT_NE(list, std::string::npos);
+    std::smatch count;
+    ASSERT_TRUE(std::regex_search(demo.out, count, std::regex("100000 in ([0-9]+) domains")));
+    EXPECT_EQ(lines(domains.out.substr(list + 1)).size(), 1 + std::stoul(count[1]));
 }
 
 TEST_F(GeneratedModel, AnswersAThousandKeysInOneRun) {

@@ -9,10 +9,12 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -166,19 +168,20 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"--format", "xml"},
                    2,
                    "",
-                   "kawm-demo: --format: xml not in {text,json,svg,dot} (see kawm-demo --help)\n"},
+                   "kawm-demo: --format: xml not in {text,json,svg,dot,html,ifc} (see kawm-demo "
+                   "--help)\n"},
         OptionCase{{"plant.json"},
                    2,
                    "",
                    "kawm-demo: The following argument was not expected: plant.json (see "
                    "kawm-demo --help)\n"},
         OptionCase{{"--object", "site/zone-a"},
-                   2,
+                   4,
                    "",
                    "kawm-demo: --object: no model object \"site/zone-a\" in plant.json "
                    "(embedded)\n"},
         OptionCase{{"--object", "site//pump"},
-                   2,
+                   4,
                    "",
                    "kawm-demo: --object: no model object \"site//pump\" in plant.json "
                    "(embedded)\n"},
@@ -210,7 +213,7 @@ class BrokenModel : public testing::TestWithParam<BrokenCase> {};
 TEST_P(BrokenModel, GivesOneLineNamingTheFileAndThePlaceAndNothingElse) {
     std::string const path = brokenModels + '/' + GetParam().file;
     DemoProcess const demo = DemoProcess::run({"--model", path});
-    EXPECT_EQ(demo.status, 2);
+    EXPECT_EQ(demo.status, 3);
     EXPECT_EQ(demo.out, "");
     EXPECT_EQ(demo.err, path + GetParam().message + '\n');
 }
@@ -319,7 +322,7 @@ TEST(Generate, EverySizeGivesAValidModelOfThatManyObjectsAndEveryKind) {
     EXPECT_FALSE(model.at("instanceManagers").empty());
 }
 
-// A model of real size loads; damaged near its end it still gives one line and exit 2.
+// A model of real size loads; damaged near its end it still gives one line and exit 3.
 TEST(LargeModel, LoadsWithoutLimitOnItsEntries) {
     ModelFile const file(DemoProcess::run({"--generate", "100000", "--seed", "3"}).out);
     DemoProcess const demo =
@@ -329,7 +332,7 @@ TEST(LargeModel, LoadsWithoutLimitOnItsEntries) {
               std::string::npos);
 }
 
-TEST(DamagedModel, DamagedNearItsEndGivesOneLineAtTheFaultAndExitTwo) {
+TEST(DamagedModel, DamagedNearItsEndGivesOneLineAtTheFaultAndExitThree) {
     std::string const model = DemoProcess::run({"--generate", "30000", "--seed", "3"}).out;
     std::size_t const late = model.rfind("\"key\": \"site/", model.find("\"instanceManagers\""));
     auto const lineOf = [&](std::size_t at) {
@@ -359,7 +362,7 @@ TEST(DamagedModel, DamagedNearItsEndGivesOneLineAtTheFaultAndExitTwo) {
          }) {
         ModelFile const file(damage.bytes);
         DemoProcess const demo = DemoProcess::run({"--model", file.path()});
-        EXPECT_EQ(demo.status, 2);
+        EXPECT_EQ(demo.status, 3);
         EXPECT_EQ(demo.out, "");
         EXPECT_EQ(lines(demo.err), 1U) << demo.err;
         EXPECT_EQ(demo.err.rfind(file.path(), 0), 0U) << demo.err;
@@ -375,15 +378,109 @@ TEST(ModelSizeOption, RefusesAFileLargerThanTheLimitAndTakesUnits) {
     EXPECT_EQ(within.status, 0) << within.err;
     DemoProcess const beyond = DemoProcess::run(
         {"--model", file.path(), "--max-model-size", std::to_string(bytes.size() - 1)});
-    EXPECT_EQ(beyond.status, 2);
+    EXPECT_EQ(beyond.status, 3);
     EXPECT_EQ(beyond.err, file.path() + ": the file is larger than " +
                               std::to_string(bytes.size() - 1) +
                               " bytes, the limit that --max-model-size sets\n");
     DemoProcess const units =
         DemoProcess::run({"--model", file.path(), "--max-model-size", "1KiB"});
-    EXPECT_EQ(units.status, 2);
+    EXPECT_EQ(units.status, 3);
     EXPECT_NE(units.err.find("larger than 1024 bytes"), std::string::npos) << units.err;
     EXPECT_EQ(DemoProcess::run({"--max-model-size", "lots"}).status, 2);
+}
+
+// kawm-demo run by the shell, its standard output led by `redirect`: "> FILE" or "| COMMAND".
+DemoProcess shell(std::string const& arguments, std::string const& redirect) {
+    return DemoProcess::runTool(
+        {"sh", "-c", std::string(KAWM_DEMO_PROGRAM) + ' ' + arguments + ' ' + redirect});
+}
+
+struct StatusCase {
+    std::string arguments; // for the shell
+    std::string redirect;
+    int status;
+    std::string err; // a fragment of standard error
+};
+
+void PrintTo(StatusCase const& c, std::ostream* out) {
+    *out << c.arguments << ' ' << c.redirect;
+}
+
+class ExitStatus : public testing::TestWithParam<StatusCase> {};
+
+// Each kind of outcome has its status, and every failure says what it is in one line.
+TEST_P(ExitStatus, TellsTheKindOfOutcome) {
+    DemoProcess const demo = shell(GetParam().arguments, GetParam().redirect);
+    EXPECT_EQ(demo.status, GetParam().status) << demo.err;
+    EXPECT_THAT(demo.err, testing::HasSubstr(GetParam().err));
+    EXPECT_EQ(lines(demo.err), GetParam().err.empty() ? 0U : 1U) << demo.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExitStatus,
+    testing::Values(
+        StatusCase{"--summary", "> /dev/null", 0, ""},
+        StatusCase{"--format json", "> /dev/full", 1, "kawm-demo: cannot write the report"},
+        StatusCase{"--format svg", "> /dev/full", 1, "kawm-demo: cannot write the report"},
+        StatusCase{"--objects /dev/null", "> /dev/full", 0, ""},
+        StatusCase{"--help", "> /dev/full", 1, "kawm-demo: cannot write the help"},
+        StatusCase{"--version", "> /dev/full", 1, "kawm-demo: cannot write the version"},
+        StatusCase{"--generate 10", "> /dev/full", 1, "kawm-demo: cannot write the model"},
+        StatusCase{"--generate -5", "", 2, "--generate: \"-5\" is not a count"},
+        StatusCase{"--objects /", "", 2, "kawm-demo: --objects: cannot read /: it is a directory"},
+        StatusCase{"--objects /proc/self/mem", "", 2,
+                   "kawm-demo: --objects: cannot read "
+                   "/proc/self/mem"},
+        StatusCase{"--summary --format dot", "", 2, "--summary excludes --format dot"},
+        StatusCase{"--model /nonexistent.json", "", 3, "/nonexistent.json: cannot open the file"},
+        StatusCase{"--model /dev/zero", "", 3, "/dev/zero:1:1: a NUL byte, which no model file"},
+        StatusCase{"--object site/nope", "", 4, "no model object \"site/nope\""},
+        StatusCase{"--format dot --object site/nope", "", 4, "no model object"}));
+
+// The model of standard input is the model of the file; its faults name standard input.
+TEST(ModelOption, ReadsStandardInputForADash) {
+    std::ifstream in(example, std::ios::binary);
+    std::string const text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (char const* format : {"text", "json"}) {
+        DemoProcess const fromInput = DemoProcess::run({"--model", "-", "--format", format}, text);
+        DemoProcess const fromFile = DemoProcess::run({"--model", example, "--format", format});
+        ASSERT_EQ(fromInput.status, 0) << fromInput.err;
+        EXPECT_EQ(fromInput.out, fromFile.out);
+    }
+    DemoProcess const objects =
+        DemoProcess::run({"--model", "-", "--objects", "/dev/null", "--format", "json"}, text);
+    EXPECT_EQ(objects.status, 0) << objects.err;
+
+    for (auto const& [input, err] : {
+             std::pair<std::string, std::string>{"", "(standard input):1:1: syntax error"},
+             std::pair<std::string, std::string>{"{\n  \"format\"" + std::string(1, '\0'),
+                                                 "(standard input):2:11: a NUL byte"},
+             std::pair<std::string, std::string>{text, "(standard input): the file is larger than "
+                                                       "100 bytes"},
+         }) {
+        DemoProcess const bad =
+            DemoProcess::run({"--model", "-", "--max-model-size", "100"}, input);
+        EXPECT_EQ(bad.status, 3);
+        EXPECT_EQ(bad.out, "");
+        EXPECT_THAT(bad.err, testing::StartsWith(err));
+        EXPECT_EQ(lines(bad.err), 1U);
+    }
+}
+
+// However many objects it is asked for, the generator writes as it makes them: a reader that
+// stops after a hundred bytes ends it at once.
+TEST(Generate, EndsWhenItsReaderStops) {
+    DemoProcess const head = shell("--generate 1000000000000", "| head -c 100");
+    EXPECT_EQ(head.status, 0) << head.err;
+    EXPECT_EQ(head.out.size(), 100U);
+    EXPECT_THAT(head.out, testing::StartsWith("{\n  \"format\": \"kawm-model/1\""));
+    // and without the signal of a broken pipe, by the failed write
+    DemoProcess const ignored =
+        DemoProcess::runTool({"sh", "-c",
+                              "trap '' PIPE; " + std::string(KAWM_DEMO_PROGRAM) +
+                                  " --generate 1000000000000 | head -c 100 > /dev/null"});
+    EXPECT_EQ(ignored.status, 0) << ignored.err;
+    EXPECT_EQ(ignored.err, "kawm-demo: cannot write the model\n");
 }
 
 } // namespace

@@ -26,7 +26,7 @@ void PrintTo(NameCase const& c, std::ostream* out) {
 
 class ModelName : public testing::TestWithParam<NameCase> {};
 
-TEST_P(ModelName, IsLegalExactlyWhenMakeKeepsIt) {
+TEST_P(ModelName, IsCheckedAndMadeLegal) {
     NameCase const& c = GetParam();
     EXPECT_EQ(model_name::isLegal(c.text), c.legal);
     std::string const made = model_name::make(c.text);
@@ -46,6 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{std::string(199, 'n') + "\u00e9", false, std::string(199, 'n')},
                     // C0, DEL and C1 controls, the line breaks and tab among them as a blank
                     NameCase{"a\tb\nc\rd", false, "a b c d"},
+                    // blanks at either end are left out, those between kept
+                    NameCase{" \t Feed  pump \r\n", false, "Feed  pump"},
+                    NameCase{"  Feed pump  ", true, "Feed pump"}, NameCase{"\t\n", false, ""},
+                    NameCase{std::string(300, ' ') + "x", false, "x"},
                     NameCase{std::string("a\0b", 3), false, "a" + replacement + "b"},
                     NameCase{"a\x1b[2Jb\x7f", false, "a" + replacement + "[2Jb" + replacement},
                     NameCase{"a\u0085b", false, "a b"},

@@ -240,9 +240,10 @@ TEST(Pictures, RefuseSeveralObjectsAndAnUnknownOne) {
             {"--format", format, "--object", "site/yard", "--object", "site/zone-a/pump-1"});
         EXPECT_EQ(two.status, 2);
         EXPECT_EQ(two.out, "");
-        EXPECT_EQ(two.err, "kawm-demo: --object: a picture highlights one object\n");
+        EXPECT_EQ(two.err, "kawm-demo: --object: a picture highlights one object (see kawm-demo "
+                           "--help)\n");
         DemoProcess const unknown = DemoProcess::run({"--format", format, "--object", "site/nope"});
-        EXPECT_EQ(unknown.status, 2);
+        EXPECT_EQ(unknown.status, 4);
         EXPECT_EQ(unknown.out, "");
         EXPECT_EQ(unknown.err,
                   "kawm-demo: --object: no model object \"site/nope\" in plant.json (embedded)\n");

@@ -1,7 +1,9 @@
 # Checks the installed tree in STAGE: it holds the public headers HEADERS (paths relative to the
 # prefix: each package's flat in its own include folder), the libraries LIBRARIES (output
-# name@version) in LIBDIR with their SONAME links, the CMake package and the pkg-config file of
-# each of PACKAGES (Package@pkg-config name), and nothing else; no installed file names
+# name@version) in LIBDIR with their SONAME and development links, the libraries
+# RUNTIME_LIBRARIES with their SONAME links only, the programs and extensions BINARIES
+# (path@path from its folder to LIBDIR), the files FILES (paths), the CMake package and the
+# pkg-config file of each of PACKAGES (Package@pkg-config name), and nothing else; no installed file names
 # SOURCE_DIR or BUILD_DIR, no library searches anywhere but its own folder and the folders
 # EXTERNAL_LIBRARY_DIRS (those of a host installed elsewhere), and every header
 # includes installed headers only, or headers of the folders EXTERNAL_INCLUDE_DIRS (those of a
@@ -11,8 +13,8 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-foreach(list IN ITEMS HEADERS LIBRARIES PACKAGES INTERNAL EXTERNAL_INCLUDE_DIRS
-                      EXTERNAL_LIBRARY_DIRS)
+foreach(list IN ITEMS HEADERS LIBRARIES RUNTIME_LIBRARIES BINARIES FILES PACKAGES INTERNAL
+                      EXTERNAL_INCLUDE_DIRS EXTERNAL_LIBRARY_DIRS)
     string(REPLACE "," ";" ${list} "${${list}}")
 endforeach()
 string(REGEX MATCH "^[0-9]+" major "${VERSION}")
@@ -31,6 +33,19 @@ foreach(entry IN LISTS LIBRARIES)
     string(REGEX MATCH "^[0-9]+" library_major "${version}")
     list(APPEND allowed ${LIBDIR}/lib${library}.so ${LIBDIR}/lib${library}.so.${library_major}
          ${LIBDIR}/lib${library}.so.${version})
+endforeach()
+foreach(entry IN LISTS RUNTIME_LIBRARIES)
+    string(REPLACE "@" ";" entry "${entry}")
+    list(GET entry 0 library)
+    list(GET entry 1 version)
+    string(REGEX MATCH "^[0-9]+" library_major "${version}")
+    list(APPEND allowed ${LIBDIR}/lib${library}.so.${library_major}
+         ${LIBDIR}/lib${library}.so.${version})
+endforeach()
+list(APPEND allowed ${FILES})
+foreach(entry IN LISTS BINARIES)
+    string(REGEX REPLACE "@.*" "" file "${entry}")
+    list(APPEND allowed ${file})
 endforeach()
 foreach(entry IN LISTS PACKAGES)
     string(REPLACE "@" ";" entry "${entry}")
@@ -63,55 +78,80 @@ foreach(file IN LISTS files)
     endif()
 endforeach()
 
-# The libraries: the module and its host libraries only, each a real file with its SONAME link
-# and development link, the SONAME of the major version, no search path but $ORIGIN and the
-# external host's folders.
-foreach(entry IN LISTS LIBRARIES)
-    string(REPLACE "@" ";" entry "${entry}")
-    list(GET entry 0 library)
-    list(GET entry 1 version)
-    string(REGEX MATCH "^[0-9]+" library_major "${version}")
-    if(NOT library MATCHES "^kawm(-host-[a-z]+)?$")
-        message(SEND_ERROR "lib${library}.so is installed: neither the module nor a host library")
-    endif()
-    set(base ${STAGE}/${LIBDIR}/lib${library}.so)
-    if(NOT IS_SYMLINK ${base} OR NOT IS_SYMLINK ${base}.${library_major}
-       OR IS_SYMLINK ${base}.${version})
-        message(SEND_ERROR
-            "lib${library}.so: not the links .so -> .so.${library_major} -> .so.${version}")
-        continue()
-    endif()
-    file(READ_SYMLINK ${base} target)
-    file(READ_SYMLINK ${base}.${library_major} soname_target)
-    if(NOT target STREQUAL "lib${library}.so.${library_major}"
-       OR NOT soname_target STREQUAL "lib${library}.so.${version}")
-        message(SEND_ERROR "lib${library}.so: links to ${target} and ${soname_target}")
-    endif()
-    execute_process(COMMAND ${READELF} -d ${base}.${version}
+# The search paths of the installed file `file` (relative to the stage): `origin`, relative to
+# its own folder, and the external host's folders, nothing else.
+function(kawm_check_search_path file origin)
+    execute_process(COMMAND ${READELF} -d ${STAGE}/${file}
         OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
-        message(SEND_ERROR "${READELF} failed on lib${library}.so.${version}")
-        continue()
+        message(SEND_ERROR "${READELF} failed on ${file}")
+        return()
     endif()
-    if(NOT dynamic MATCHES "Library soname: \\[lib${library}\\.so\\.${library_major}\\]")
-        message(SEND_ERROR "lib${library}.so.${version}: SONAME is not lib${library}.so.${library_major}")
-    endif()
+    set(dynamic "${dynamic}" PARENT_SCOPE)
     string(REGEX MATCHALL "Library r(un)?path: \\[[^]]*\\]" paths "${dynamic}")
     foreach(path IN LISTS paths)
         string(REGEX REPLACE "^[^[]*\\[(.*)\\]$" "\\1" path "${path}")
         string(REPLACE ":" ";" path "${path}")
         foreach(dir IN LISTS path)
-            if(NOT dir STREQUAL "$ORIGIN" AND NOT dir IN_LIST EXTERNAL_LIBRARY_DIRS)
-                message(SEND_ERROR "lib${library}.so.${version}: searches outside its folder: ${dir}")
+            if(NOT dir STREQUAL origin AND NOT dir IN_LIST EXTERNAL_LIBRARY_DIRS)
+                message(SEND_ERROR "${file} searches outside ${origin}: ${dir}")
             endif()
         endforeach()
     endforeach()
+endfunction()
+
+# The libraries: the module and its host libraries, each a real file with its SONAME link and
+# development link; the demo's, with their SONAME link only. Each has the SONAME of its major
+# version and no search path but $ORIGIN and the external host's folders.
+foreach(entry IN LISTS LIBRARIES RUNTIME_LIBRARIES)
+    string(REPLACE "@" ";" entry "${entry}")
+    list(GET entry 0 library)
+    list(GET entry 1 version)
+    string(REGEX MATCH "^[0-9]+" library_major "${version}")
+    set(base ${STAGE}/${LIBDIR}/lib${library}.so)
+    if(library MATCHES "^kawm(-host-[a-z]+)?$")
+        set(namelink TRUE)
+    elseif(library MATCHES "^kawm-demo-[a-z]+$")
+        set(namelink FALSE)
+    else()
+        message(SEND_ERROR "lib${library}.so is installed: neither the module, nor a host "
+                           "library, nor one of the demo's")
+        continue()
+    endif()
+    if((namelink AND NOT IS_SYMLINK ${base}) OR NOT IS_SYMLINK ${base}.${library_major}
+       OR IS_SYMLINK ${base}.${version})
+        message(SEND_ERROR
+            "lib${library}.so: not the links .so -> .so.${library_major} -> .so.${version}")
+        continue()
+    endif()
+    file(READ_SYMLINK ${base}.${library_major} soname_target)
+    if(NOT soname_target STREQUAL "lib${library}.so.${version}")
+        message(SEND_ERROR "lib${library}.so.${library_major} links to ${soname_target}")
+    endif()
+    if(namelink)
+        file(READ_SYMLINK ${base} target)
+        if(NOT target STREQUAL "lib${library}.so.${library_major}")
+            message(SEND_ERROR "lib${library}.so links to ${target}")
+        endif()
+    endif()
+    kawm_check_search_path(${LIBDIR}/lib${library}.so.${version} "$ORIGIN")
+    if(NOT dynamic MATCHES "Library soname: \\[lib${library}\\.so\\.${library_major}\\]")
+        message(SEND_ERROR "lib${library}.so.${version}: SONAME is not lib${library}.so.${library_major}")
+    endif()
+endforeach()
+
+# The programs and the Python package's extension find the libraries in the library folder.
+foreach(entry IN LISTS BINARIES)
+    string(REPLACE "@" ";" entry "${entry}")
+    list(GET entry 0 file)
+    list(GET entry 1 to_lib)
+    kawm_check_search_path(${file} "$ORIGIN/${to_lib}")
 endforeach()
 
 # The text files name neither the source tree nor the build tree, and the headers include
 # installed headers only.
 foreach(file IN LISTS files)
-    if(NOT file MATCHES "\\.(h|cmake|pc)$")
+    if(NOT file MATCHES "\\.(h|cmake|pc|py|pyi|1)$" AND NOT file MATCHES "/completions/")
         continue()
     endif()
     file(READ ${STAGE}/${file} text)
