@@ -2,6 +2,8 @@
 // test kawm_host_db_kind_unclaimable builds it and passes on the compiler's refusal.
 #include "DbNode.h"
 
+namespace {
+
 class Claimant final : public DbNode {
 public:
     Claimant()
@@ -10,3 +12,5 @@ public:
 };
 
 Claimant const claimant;
+
+} // namespace

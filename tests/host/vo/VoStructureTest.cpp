@@ -18,6 +18,8 @@
 
 namespace {
 
+using namespace kawm_test;
+
 using testing::ElementsAre;
 using testing::IsEmpty;
 
