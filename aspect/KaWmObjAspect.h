@@ -21,9 +21,10 @@ class VoObjectsList;
 /// Binds a model object, its owner, to a world object. The database makes object aspects
 /// through the aspect factory (allocator id 0) and owns them; each aspect owns its world
 /// object, if any, and deletes it when it lets go of it: on removal, on replacement, on a
-/// creation whose initialisation fails and on its own destruction. The aspect embeds the external reference through which
-/// its world object names the owner again: while the aspect holds a world object that it
-/// created or was handed, that object's VoObj::externRef is this embedded reference.
+/// creation whose initialisation fails and on its own destruction. The aspect embeds the
+/// external reference through which its world object names the owner again: while the aspect
+/// holds a world object that it created or was handed, that object's VoObj::externRef is this
+/// embedded reference.
 ///
 /// An object's aspect of type 0 is its object aspect when its secondary type is 0; a prototype
 /// aspect (secondary type 11) shares type 0, so an object carrying one has no object aspect.
