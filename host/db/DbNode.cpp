@@ -6,7 +6,9 @@
 
 namespace {
 
-// What the identifier library asks of this library's nodes.
+// What the identifier library asks of this library's nodes. Final, and never deleted through
+// its base, whose destructor is protected.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): trivially destructible on purpose
 class NodeAnswers final : public ApiNodeTable::Nodes {
 public:
     constexpr NodeAnswers() noexcept = default;

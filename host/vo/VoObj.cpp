@@ -8,6 +8,7 @@
 #include "VoScope.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -78,7 +79,7 @@ VoObj::VoObj(int kind)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
     static_assert(sizeof(VoObj) == 216, "a world object is 216 bytes, 128 of them its placement");
-    static_assert(offsetof(VoObj, nextMember_) + sizeof(VoObj*) <= 64 &&
+    static_assert(offsetof(VoObj, nextMember_) + sizeof(std::uintptr_t) <= 64 &&
                       offsetof(VoObj, externRef) < 64 && offsetof(VoObj, firstChild_) < 64 &&
                       offsetof(VoObj, nextSibling_) < 64 && offsetof(VoObj, parent) < 64 &&
                       offsetof(VoObj, attachmentParentRef) < 64,

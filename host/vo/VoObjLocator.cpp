@@ -9,8 +9,12 @@ VoObjLocator::PrimaryLocaorType VoObjLocator::primaryLocaorType_ = VoObjLocator:
 static_assert(std::is_empty_v<VoObjLocator>, "a locator holds no data");
 static_assert(std::is_standard_layout_v<VoObjLocator::Site> && std::is_empty_v<VoObjLocator::Site>,
               "the site is a standard-layout class of no size");
+// The first member of a standard-layout class is pointer-interconvertible with it; where the
+// library can ask, it is asked.
+#if defined(__cpp_lib_is_pointer_interconvertible)
 static_assert(std::is_pointer_interconvertible_with_class(&VoObjLocator::Site::locator),
               "the locator and its site share their address");
+#endif
 static_assert(std::is_base_of_v<VoObjLocator::Site, VoObj>, "every world object is a site");
 
 VoObj const& VoObjLocator::owner() const noexcept {
