@@ -6,14 +6,14 @@
 // Each round opens every page once, in a new order each round, so that a drift of the machine's
 // speed falls on every size alike; the largest page is measured twice a round, as "control", so
 // that the difference between two runs of the same page shows the noise. For each page:
-//   first draw  from the start of the navigation to the end of the first drawing, which
+//   first       from the start of the navigation to the end of the first drawing, which
 //               includes reading the page, parsing its data and indexing the objects;
-//   data read   of that, up to the data parsed;
-//   pan, far    one frame of panning with the whole model in view (every object a dot): the
-//               drawing's time up to its pixels, a frame moved by 7 pixels each, 60 frames;
-//   pan, near   the same, zoomed in to an object so that the objects in view are drawn in full;
-//   drag        the time between frames while the mouse drags the view by 40 moves, as the
-//               browser paces them (at least its frame interval, 16.7 ms at 60 Hz).
+//   data        of that, up to the data parsed;
+// then with the whole model in view, and centred on an object half-way through the model (as a
+// search leaves it: close enough for the objects in view to be drawn in full):
+//   drag frames the time between the frames that the browser shows while the mouse drags the
+//               view (at least its frame interval, 16.7 ms at 60 Hz);
+//   still frame the time of one frame of the view at rest, panned by 7 pixels, up to its pixels.
 // Medians over the rounds of each page's median; p95 over all frames. Run it from an optimised
 // build's kawm-demo; the pages are written to a temporary folder.
 import { spawnSync } from 'node:child_process';
@@ -59,14 +59,14 @@ const median = (xs) => {
 };
 const p95 = (xs) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * 0.95))];
 
-// Draws 60 frames, each panned by 7 pixels; answers each one's milliseconds, up to its pixels:
-// reading one back makes the canvas paint what it was told, which it would otherwise leave to
-// the compositor.
-const panFrames = (page) => page.evaluate(() => {
+// Draws 40 frames of the view at rest, each panned by 7 pixels; answers each one's milliseconds,
+// up to its pixels: reading one back makes the canvas paint what it was told, which it would
+// otherwise leave to the compositor.
+const stillFrames = (page) => page.evaluate(() => {
   const times = [];
   const start = window.kawmPage.view();
   const canvas = document.getElementById('canvas').getContext('2d');
-  for (let k = 0; k < 60; ++k) {
+  for (let k = 0; k < 40; ++k) {
     window.kawmPage.setView({ x: start.x + ((k % 20) - 10) * 7 / start.scale });
     const begun = performance.now();
     window.kawmPage.draw();
@@ -77,6 +77,34 @@ const panFrames = (page) => page.evaluate(() => {
   return times;
 });
 
+// The time between the frames that the browser shows while the mouse drags the view by 60
+// moves, 4 pixels each, across the plan.
+async function dragFrames(page) {
+  const box = await page.locator('#canvas').boundingBox();
+  const x = box.x + box.width / 2;
+  const y = box.y + box.height / 4;
+  await page.mouse.move(x, y);
+  await page.evaluate(() => {
+    const frames = (window.benchFrames = []);
+    const tick = (t) => {
+      frames.push(t);
+      if (window.benchFrames === frames) requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+  await page.mouse.down();
+  const from = await page.evaluate(() => performance.now());
+  for (let k = 1; k <= 60; ++k) await page.mouse.move(x + 4 * k, y + k);
+  const to = await page.evaluate(() => performance.now());
+  await page.mouse.up();
+  const stamps = (await page.evaluate(() => {
+    const frames = window.benchFrames;
+    window.benchFrames = null;
+    return frames;
+  })).filter((t) => t >= from && t <= to);
+  return stamps.slice(1).map((t, k) => t - stamps[k]);
+}
+
 async function measure(browser, variant) {
   const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
   const page = await context.newPage();
@@ -84,35 +112,21 @@ async function measure(browser, variant) {
   await page.waitForFunction(() => window.kawmPage !== undefined, null, { timeout: 300000 });
   const marks = await page.evaluate(() => Object.fromEntries(
     performance.getEntriesByType('mark').map((m) => [m.name, m.startTime])));
-  const far = await panFrames(page);
-  // Near: the view centred on an object half-way through the model, drawn in full.
+  const farStill = await stillFrames(page);
+  const farDrag = await dragFrames(page);
+  // Near: the view centred on an object half-way through the model, drawn in full at rest.
   await page.evaluate(() => {
     const data = JSON.parse(document.getElementById('kawm-report').textContent);
     window.kawmPage.select(data.objects.rows[Math.floor(data.objects.rows.length / 2)][0]);
   });
-  const near = await panFrames(page);
-  const detailed = await page.evaluate(() => window.kawmPage.detailed());
-  // A real drag: the browser's frame times while the mouse moves the view.
-  await page.click('#fit');
-  const box = await page.locator('#canvas').boundingBox();
-  await page.evaluate(() => {
-    window.benchFrames = [];
-    const tick = (t) => {
-      window.benchFrames.push(t);
-      if (window.benchFrames.length < 400) requestAnimationFrame(tick);
-    };
-    requestAnimationFrame(tick);
-  });
-  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 4);
-  await page.mouse.down();
-  const from = await page.evaluate(() => window.benchFrames.length);
-  for (let k = 1; k <= 40; ++k) await page.mouse.move(box.x + box.width / 2 + 5 * k, box.y + box.height / 4 + 2 * k);
-  const to = await page.evaluate(() => window.benchFrames.length);
-  await page.mouse.up();
-  const stamps = (await page.evaluate(() => window.benchFrames)).slice(from, to);
-  const drag = stamps.slice(1).map((t, k) => t - stamps[k]);
+  const nearStill = await stillFrames(page);
+  const inView = await page.evaluate(() => document.getElementById('status').textContent);
+  const nearDrag = await dragFrames(page);
   await context.close();
-  return { firstDraw: marks['kawm-first-draw'], dataRead: marks['kawm-data-read'], far, near, detailed, drag };
+  return {
+    firstDraw: marks['kawm-first-draw'], dataRead: marks['kawm-data-read'],
+    farStill, farDrag, nearStill, nearDrag, inView: Number(inView.split(' ')[0].replace(/,/g, '')),
+  };
 }
 
 const browser = await launch(option('chromium'));
@@ -128,15 +142,14 @@ try {
   rmSync(folder, { recursive: true, force: true });
 }
 
-const ms = (v) => v.toFixed(v < 10 ? 2 : 0).padStart(7);
-console.log(`kawm-demo's HTML page in headless Chromium, ${rounds} rounds; times in milliseconds, median (p95)`);
-console.log('objects          first draw  data read   pan, far           pan, near          drag interval');
+const ms = (v) => v.toFixed(v < 10 ? 1 : 0).padStart(5);
+const cell = (r, field) => `${ms(median(r.map((x) => median(x[field]))))} (${ms(p95(r.flatMap((x) => x[field])))})`;
+console.log(`kawm-demo's HTML page in headless Chromium, 1440x900, ${rounds} rounds; milliseconds, median (p95)`);
+console.log('                          ---- whole model in view ----   ---- near an object ----------------');
+console.log('objects     first  data   drag frames     still frame     in view  drag frames     still frame');
 for (const variant of variants) {
   const r = results.get(variant.name);
-  const all = (field) => r.flatMap((x) => x[field]);
-  const perRound = (field) => median(r.map((x) => median(x[field])));
-  const detail = r.every((x) => x.detailed.every(Boolean)) ? '' : ' (not all near views in full)';
-  console.log(`${variant.name.padEnd(16)} ${ms(median(r.map((x) => x.firstDraw)))}    ${ms(median(r.map((x) => x.dataRead)))}` +
-    `    ${ms(perRound('far'))} (${ms(p95(all('far')))})  ${ms(perRound('near'))} (${ms(p95(all('near')))})` +
-    `  ${ms(perRound('drag'))} (${ms(p95(all('drag')))})${detail}`);
+  console.log(`${variant.name.padEnd(10)} ${ms(median(r.map((x) => x.firstDraw)))}  ${ms(median(r.map((x) => x.dataRead)))}` +
+    `   ${cell(r, 'farDrag')}   ${cell(r, 'farStill')}   ${String(median(r.map((x) => x.inView))).padStart(7)}  ` +
+    `${cell(r, 'nearDrag')}   ${cell(r, 'nearStill')}`);
 }

@@ -307,10 +307,8 @@ JsonDocument::JsonDocument(std::string_view text, bool padded, std::string fileN
                          "the file is larger than " + std::to_string(maxSize) +
                              " bytes, the most the parser reads");
     }
-    if (text_.find('\0') != std::string_view::npos) {
-        failReading("a NUL byte");
-    }
-    // The parser's structural indexes, as large as the tape, go once the tape is made.
+    // The parser refuses a NUL byte anywhere, which failReading then names. Its structural
+    // indexes, as large as the tape, go once the tape is made.
     simdjson::dom::parser parser;
     if (parser.allocate(std::max<std::size_t>(text_.size(), 1), maxDepth) != simdjson::SUCCESS) {
         throw std::bad_alloc();

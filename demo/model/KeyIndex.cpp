@@ -47,7 +47,10 @@ std::uint32_t KeyIndex::add(std::string_view key) {
     if (2 * (keys_.size() + 1) > slots_.size()) {
         grow(2 * keys_.size() + 1);
     }
-    std::uint64_t const h = hash(key);
+    return addHashed(key, hash(key));
+}
+
+std::uint32_t KeyIndex::addHashed(std::string_view key, std::uint64_t h) {
     Slot& slot = slots_[probe(key, h)];
     if (slot.tag != 0) {
         return slot.node;

@@ -86,7 +86,6 @@ void Model::buildObjects(DomainIndex const& byKey, LoadProgress const& progress)
     // Each model object with its object aspect and its world object. Objects of one domain
     // mostly follow one another, so the last domain found is tried first.
     objects_.reserve(description_.objects.size());
-    byKey_ = KeyIndex(description_.objects.size());
     std::uint64_t const total = description_.objects.size();
     auto const tell = [&](std::uint64_t done) {
         if (progress) {
@@ -124,8 +123,11 @@ void Model::buildObjects(DomainIndex const& byKey, LoadProgress const& progress)
             tell(objects_.size());
         }
     }
-    for (auto const& object : objects_) {
-        byKey_.add(object.key);
+    if (!description_.sources.empty()) {
+        sourceIndex_.reserve(objects_.size());
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            sourceIndex_.emplace(objects_[i].obj, static_cast<std::uint32_t>(i));
+        }
     }
 }
 
@@ -170,16 +172,21 @@ void Model::buildInstanceManagers(DomainIndex const& byKey) {
 Model::~Model() = default;
 
 KaObj* Model::find(std::string_view key) const {
-    std::uint32_t const found = byKey_.find(key);
-    return found == KeyIndex::none ? nullptr : objects_[found].obj;
+    DbNode* node = database_.get();
+    for (std::size_t at = 0; at <= key.size() && node != nullptr;) {
+        std::size_t const slash = std::min(key.find('/', at), key.size());
+        if (slash == at || node->kind() != DbNode::Kind::domain) {
+            return nullptr; // an empty segment, or one below an object
+        }
+        node = static_cast<DbDomain const*>(node)->child(key.substr(at, slash - at));
+        at = slash + 1;
+    }
+    return node != nullptr && node->isDbObj() ? dynamic_cast<KaObj*>(node) : nullptr;
 }
 
-ModelDescription::Source const* Model::sourceOf(std::string_view key) const {
-    if (description_.sources.empty()) {
-        return nullptr;
-    }
-    std::uint32_t const found = byKey_.find(key);
-    return found == KeyIndex::none ? nullptr : &description_.sources.at(found);
+ModelDescription::Source const* Model::sourceOf(KaObj const& obj) const {
+    auto const found = sourceIndex_.find(&obj);
+    return found == sourceIndex_.end() ? nullptr : &description_.sources.at(found->second);
 }
 
 KaWmObjAspect* Model::aspectOf(KaObj& obj) {

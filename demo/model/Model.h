@@ -2,7 +2,6 @@
 /// Model: a model built in the host's database, its objects given world objects.
 #pragma once
 
-#include "KeyIndex.h"
 #include "LoadProgress.h"
 #include "ModelDescription.h"
 
@@ -59,11 +58,12 @@ public:
     /// In the order of the file.
     std::vector<Object> const& objects() const noexcept { return objects_; }
     std::vector<InstanceManager> const& instanceManagers() const noexcept { return managers_; }
-    /// The model object under database key `key`, or null.
+    /// The model object under database key `key`, or null: found in the database, domain by
+    /// domain, one segment at a time.
     KaObj* find(std::string_view key) const;
-    /// Where the object under database key `key` comes from in an imported file; null for a
-    /// file of the project's own format, and for a key that names no object.
-    ModelDescription::Source const* sourceOf(std::string_view key) const;
+    /// Where `obj` comes from in an imported file; null for a file of the project's own format,
+    /// and for an object that is not the model's.
+    ModelDescription::Source const* sourceOf(KaObj const& obj) const;
 
     /// The object aspect of `obj`: its aspect of type 0 when that is a KaWmObjAspect; else null.
     static KaWmObjAspect* aspectOf(KaObj& obj);
@@ -82,7 +82,8 @@ private:
     std::vector<Domain> domains_;
     std::vector<Object> objects_;
     std::vector<InstanceManager> managers_;
-    KeyIndex byKey_; ///< of objects_
+    /// For an imported file, the index of each object's source.
+    std::unordered_map<KaObj const*, std::uint32_t> sourceIndex_;
 };
 
 } // namespace kawm::demo

@@ -538,25 +538,30 @@ private:
 
     // \name Consistency
     // @{
-    void addNode(std::string_view key, NodeKind kind, std::size_t index) {
-        if (std::uint32_t const first = keys_.add(key); first != KeyIndex::none) {
-            fail(keyPointer(Node{kind, index}), "duplicate key " + ModelError::quote(key) +
-                                                    ", given first at " +
-                                                    keyPointer(nodeNumbered(first)));
+    // The key of the node of number `number` in keys_.
+    std::string_view keyNumbered(std::size_t number) const noexcept {
+        auto const& d = description_;
+        std::size_t const domains = d.domains.size();
+        std::size_t const objects = d.objects.size();
+        if (number < domains) {
+            return d.domains[number].key;
         }
+        if (number < domains + objects) {
+            return d.keyOf(d.objects[number - domains]);
+        }
+        return d.instanceManagers[number - domains - objects].key;
     }
 
     void indexKeys() {
         auto const& d = description_;
-        keys_ = KeyIndex(d.domains.size() + d.objects.size() + d.instanceManagers.size());
-        for (std::size_t i = 0; i < d.domains.size(); ++i) {
-            addNode(d.domains[i].key, NodeKind::domain, i);
-        }
-        for (std::size_t i = 0; i < d.objects.size(); ++i) {
-            addNode(d.keyOf(d.objects[i]), NodeKind::object, i);
-        }
-        for (std::size_t i = 0; i < d.instanceManagers.size(); ++i) {
-            addNode(d.instanceManagers[i].key, NodeKind::instanceManager, i);
+        std::size_t const count = d.domains.size() + d.objects.size() + d.instanceManagers.size();
+        keys_ = KeyIndex(count);
+        auto const keyAt = [this](std::size_t number) { return keyNumbered(number); };
+        if (auto const repeat = keys_.addAll(count, keyAt)) {
+            Node const node = nodeNumbered(static_cast<std::uint32_t>(repeat->at));
+            fail(keyPointer(node), "duplicate key " + ModelError::quote(keyAt(repeat->at)) +
+                                       ", given first at " +
+                                       keyPointer(nodeNumbered(repeat->first)));
         }
     }
 
@@ -614,12 +619,16 @@ private:
     }
 
     // The index of the object that `key` names; `pointer` is where the key lies: a pointer, or
-    // what makes one, called only on failure.
+    // what makes one, called only on failure. `number` is the node that bears the key, when it
+    // is known already.
     template <class Pointer>
-    std::uint32_t objectAt(std::string_view key, Pointer const& pointer) const {
-        auto const found = nodeOf(key);
-        if (found && found->kind == NodeKind::object) {
-            return static_cast<std::uint32_t>(found->index);
+    std::uint32_t objectAt(std::string_view key, Pointer const& pointer,
+                           std::optional<std::uint32_t> number = std::nullopt) const {
+        std::uint32_t const found = number ? *number : keys_.find(key);
+        if (found != KeyIndex::none) {
+            if (Node const node = nodeNumbered(found); node.kind == NodeKind::object) {
+                return static_cast<std::uint32_t>(node.index);
+            }
         }
         if constexpr (std::is_invocable_v<Pointer const&>) {
             failNoObject(key, pointer());
@@ -639,13 +648,15 @@ private:
         fail(pointer, "the key names no object");
     }
 
-    // The objects that `keys` name, into `indices`, each named once and none being `itself`.
-    // A list is marked in listedBy_ by `list`, a number of its own.
-    void resolveDistinct(std::span<std::string_view const> keys, std::string const& pointer,
+    // The objects that `keys` name, into `indices`, each named once and none being `itself`;
+    // `numbers` holds the node that bears each key, or none. A list is marked in listedBy_ by
+    // `list`, a number of its own.
+    void resolveDistinct(std::span<std::string_view const> keys,
+                         std::span<std::uint32_t const> numbers, std::string const& pointer,
                          std::uint32_t itself, std::uint32_t list, std::uint32_t* indices) {
         for (std::size_t j = 0; j < keys.size(); ++j) {
             auto const at = [&] { return pointer + '/' + std::to_string(j); };
-            std::uint32_t const index = objectAt(keys[j], at);
+            std::uint32_t const index = objectAt(keys[j], at, numbers[j]);
             if (index == itself) {
                 fail(at(), "a logical collection is not a member of itself");
             }
@@ -657,32 +668,57 @@ private:
         }
     }
 
+    // The nodes that the keys of `keys` name, or none, looked up together.
+    std::vector<std::uint32_t> numbersOf(std::span<std::string_view const> keys) const {
+        std::vector<std::uint32_t> numbers(keys.size());
+        keys_.findAll(
+            keys.size(), [&](std::size_t i) { return keys[i]; },
+            [&](std::size_t i, std::uint32_t number) { numbers[i] = number; });
+        return numbers;
+    }
+
+    // The holding collection of object `i`, named by `key`, the key of node `number`.
+    std::uint32_t holderOf(std::size_t i, std::string_view key, std::uint32_t number) const {
+        auto const at = [i] { return objectPointer(i) + "/in"; };
+        std::uint32_t const holder = objectAt(key, at, number);
+        VoObjFactory::Builtin const kind = description_.objects[holder].kind;
+        if (!holdsObjects(kind)) {
+            fail(at(), ModelError::quote(key) + " is a " + ModelDescription::kindName(kind) +
+                           "; only a collection, scope or component holds objects");
+        }
+        return holder;
+    }
+
     void checkReferences() {
         auto& d = description_;
         listedBy_.assign(d.objects.size(), ModelDescription::noObject);
+        // Every reference is looked up first, all together, and then checked in file order.
+        std::vector<std::uint32_t> links(2 * links_.size());
+        keys_.findAll(
+            links.size(),
+            [this](std::size_t k) {
+                return k % 2 == 0 ? links_[k / 2].in : links_[k / 2].attachTo;
+            },
+            [&](std::size_t k, std::uint32_t number) { links[k] = number; });
+        std::vector<std::uint32_t> const members = numbersOf(memberKeys_);
         d.members.resize(memberKeys_.size());
         std::uint32_t list = 0;
         for (std::size_t i = 0; i < d.objects.size(); ++i) {
             ModelDescription::Object& object = d.objects[i];
-            Links const& links = links_[i];
-            if (!links.in.empty()) {
-                auto const at = [i] { return objectPointer(i) + "/in"; };
-                std::uint32_t const holder = objectAt(links.in, at);
-                VoObjFactory::Builtin const kind = d.objects[holder].kind;
-                if (!holdsObjects(kind)) {
-                    fail(at(), ModelError::quote(links.in) + " is a " +
-                                   ModelDescription::kindName(kind) +
-                                   "; only a collection, scope or component holds objects");
-                }
-                object.in = holder;
+            Links const& given = links_[i];
+            if (!given.in.empty()) {
+                object.in = holderOf(i, given.in, links[2 * i]);
             }
-            if (!links.attachTo.empty()) {
-                object.attachedTo =
-                    objectAt(links.attachTo, [i] { return objectPointer(i) + "/attach/to"; });
+            if (!given.attachTo.empty()) {
+                object.attachedTo = objectAt(
+                    given.attachTo, [i] { return objectPointer(i) + "/attach/to"; },
+                    links[2 * i + 1]);
             }
             if (object.memberCount > 0) {
                 resolveDistinct(std::span<std::string_view const>(memberKeys_)
                                     .subspan(object.firstMember, object.memberCount),
+                                std::span<std::uint32_t const>(members).subspan(object.firstMember,
+                                                                                object.memberCount),
                                 objectPointer(i) + "/members", static_cast<std::uint32_t>(i),
                                 list++, d.members.data() + object.firstMember);
             }
@@ -691,7 +727,8 @@ private:
             std::vector<std::string_view> const& keys = instanceKeys_[i];
             std::vector<std::uint32_t>& instances = d.instanceManagers[i].instances;
             instances.resize(keys.size());
-            resolveDistinct(keys, "/instanceManagers/" + std::to_string(i) + "/instances",
+            resolveDistinct(keys, numbersOf(keys),
+                            "/instanceManagers/" + std::to_string(i) + "/instances",
                             ModelDescription::noObject, list++, instances.data());
         }
         if (d.relativePlacement) {

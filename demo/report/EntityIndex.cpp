@@ -31,13 +31,14 @@ EntityIndex::EntityIndex(Model const& model) {
             if (scope == nullptr || scope->domain != obj.domain) {
                 return;
             }
-            auto const [slot, added] =
-                slots_.try_emplace(scope, static_cast<std::uint32_t>(counts.size()));
+            bool added = false;
+            std::uint32_t const slot =
+                slots_.emplace(scope, static_cast<std::uint32_t>(counts.size()), added);
             if (added) {
                 counts.push_back(0);
             }
-            ++counts[slot->second];
-            found.push_back(Found{slot->second, &obj});
+            ++counts[slot];
+            found.push_back(Found{slot, &obj});
         });
     }
     starts_.resize(counts.size() + 1, 0);
@@ -52,12 +53,12 @@ EntityIndex::EntityIndex(Model const& model) {
 }
 
 std::span<KaObj* const> EntityIndex::of(KaObj const& scope) const {
-    auto const slot = slots_.find(&scope);
-    if (slot == slots_.end()) {
+    std::uint32_t const slot = slots_.find(&scope);
+    if (slot == ObjectMap::none) {
         return {};
     }
-    return std::span<KaObj* const>(entities_.data() + starts_[slot->second],
-                                   entities_.data() + starts_[slot->second + 1]);
+    return std::span<KaObj* const>(entities_.data() + starts_[slot],
+                                   entities_.data() + starts_[slot + 1]);
 }
 
 } // namespace kawm::demo

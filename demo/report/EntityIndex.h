@@ -2,9 +2,10 @@
 /// EntityIndex: the entities of every scope of a model, derived in one walk.
 #pragma once
 
+#include "ObjectMap.h"
+
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 class KaObj;
@@ -29,7 +30,7 @@ public:
     [[nodiscard]] std::span<KaObj* const> of(KaObj const& scope) const;
 
 private:
-    std::unordered_map<KaObj const*, std::uint32_t> slots_; ///< by scope, into starts_
+    ObjectMap slots_;                   ///< by scope, into starts_
     std::vector<std::uint32_t> starts_; ///< of each slot's entities in entities_, and the end
     std::vector<KaObj*> entities_;
 };

@@ -23,7 +23,6 @@
 #include <cmath>
 #include <stdexcept>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace kawm::demo::module_report {
@@ -106,27 +105,38 @@ KeyHandle keyHandle(KaObj& from, KaObj& to) {
 }
 
 // The attachment trees: each object's depth is worked out once, from the nearest ancestor
-// whose depth is known, so the whole walk is linear in the model.
+// whose depth is known, so the whole walk is linear in the model. A root's depth, 0, is marked
+// once the root is counted as a tree's.
 void attachmentTrees(Model const& model, Summary& summary) {
+    constexpr std::uint32_t counted = 0x8000'0000U;
     auto const parentOf = [](KaObj const& obj) { return aspectOf(obj).attachmentParent(); };
     std::size_t const count = model.objects().size();
-    std::unordered_map<KaObj const*, std::size_t> depths(count);
-    std::unordered_set<KaObj const*> roots;
+    ObjectMap depths(count);
     std::vector<KaObj const*> chain;
-    for (Model::Object const& object : model.objects()) {
-        KaObj const* ancestor = object.obj;
+    auto const& objects = model.objects();
+    constexpr std::size_t ahead = 8; // the objects whose places are asked for ahead of their turn
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (i + ahead < objects.size()) {
+            depths.prefetch(objects[i + ahead].obj);
+        }
+        KaObj const* ancestor = objects[i].obj;
+        std::uint32_t known = ObjectMap::none;
         chain.clear();
-        for (; ancestor != nullptr && !depths.contains(ancestor); ancestor = parentOf(*ancestor)) {
+        for (; ancestor != nullptr && (known = depths.find(ancestor)) == ObjectMap::none;
+             ancestor = parentOf(*ancestor)) {
             if (chain.size() == count) {
                 throw std::logic_error("ModuleReport: the attachments make a cycle");
             }
             chain.push_back(ancestor);
         }
-        std::size_t depth = ancestor == nullptr ? 0 : depths.at(ancestor) + 1;
+        std::size_t depth = ancestor == nullptr ? 0 : (known & ~counted) + 1;
         for (auto link = chain.rbegin(); link != chain.rend(); ++link, ++depth) {
-            depths.emplace(*link, depth);
+            depths.set(*link, static_cast<std::uint32_t>(depth));
             if (depth == 1) {
-                roots.insert(parentOf(**link));
+                bool added = false;
+                std::uint32_t& root = depths.emplace(parentOf(**link), 0, added);
+                summary.trees += (root & counted) == 0 ? 1 : 0;
+                root |= counted;
             }
             if (depth > summary.depth) {
                 summary.depth = depth;
@@ -135,14 +145,41 @@ void attachmentTrees(Model const& model, Summary& summary) {
             summary.attachedObjects += depth > 0 ? 1 : 0;
         }
     }
-    summary.trees = roots.size();
 }
+
+// The objects of each kind, counted by the kind's name as the module gives it, in a list as
+// short as the kinds, and put in order only at the end.
+class KindCounts {
+public:
+    void add(std::string_view name) {
+        for (Count& c : counts_) {
+            if (c.name == name) {
+                ++c.objects;
+                return;
+            }
+        }
+        counts_.push_back(Count{std::string(name), 1});
+    }
+    void into(std::map<std::string, std::size_t>& byKind) const {
+        for (Count const& c : counts_) {
+            byKind[c.name] += c.objects;
+        }
+    }
+
+private:
+    struct Count {
+        std::string name;
+        std::size_t objects;
+    };
+    std::vector<Count> counts_;
+};
 
 // The counts of the summary that are read object by object.
 void objectCounts(Model const& model, bool countByDomain, Summary& summary,
                   ProgressSink& progress) {
     std::unordered_map<DbNode const*, std::size_t> byDomain(countByDomain ? model.domains().size()
                                                                           : 0);
+    KindCounts kinds;
     std::uint64_t done = 0;
     for (Model::Object const& object : model.objects()) {
         progress.advance(done++);
@@ -157,7 +194,7 @@ void objectCounts(Model const& model, bool countByDomain, Summary& summary,
         }
         ApiObjType type;
         aspect.getApiType(type);
-        ++summary.byKind[std::string(type.name().view())];
+        kinds.add(type.name().view());
         summary.roots += aspect.isRoot() ? 1 : 0;
         summary.logicalRoots += aspect.isLogicalRoot() ? 1 : 0;
         summary.scopes += aspect.isScope() ? 1 : 0;
@@ -169,6 +206,7 @@ void objectCounts(Model const& model, bool countByDomain, Summary& summary,
         summary.subComponents += sub ? 1 : 0;
         summary.superComponents += super ? 1 : 0;
     }
+    kinds.into(summary.byKind);
     if (!countByDomain) {
         return;
     }
@@ -230,7 +268,7 @@ void entry(Model const& model, KaObj const& obj, Entry& out) {
     VoObj const* const vo = aspect.voObj();
     out.worldObject = vo != nullptr && vo->externRef != nullptr;
     keyText(obj.key, out.key);
-    out.source = model.sourceOf(out.key);
+    out.source = model.sourceOf(obj);
     if (!out.worldObject) {
         return;
     }

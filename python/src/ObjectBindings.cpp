@@ -137,7 +137,7 @@ std::string displayNameOf(KaObj const& obj) {
 // project's own format.
 py::object sourceOf(ObjectRef const& object) {
     demo::Model const& model = object.model->model();
-    demo::ModelDescription::Source const* const source = model.sourceOf(object.obj->key.toString());
+    demo::ModelDescription::Source const* const source = model.sourceOf(*object.obj);
     if (source == nullptr) {
         return py::none();
     }

@@ -237,6 +237,21 @@ async function example() {
     const expected = ['site/zone-a/pump-1', ...descendants('site/zone-a/pump-1').filter((k) => !detached.includes(k))];
     assert.deepEqual(marked, expected.sort());
   });
+  await check('example: the tree answers the keys, and Enter selects the row\'s object', async () => {
+    await page.click('#tab-domains');
+    await searchFor(page, 'site/zone-a/casing-1');
+    await page.focus('#tree');
+    const focused = () => page.evaluate(() => document.activeElement.title);
+    assert.equal(await focused(), 'site/zone-a/casing-1');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await focused(), 'site/zone-a/motor-1');
+    await page.keyboard.press('Enter');
+    assert.equal(await selectedKey(page), 'site/zone-a/motor-1');
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(await focused(), 'site/zone-a');
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(await page.getAttribute('#tree li[data-id="d2"]', 'aria-expanded'), 'false');
+  });
   await close();
 
   const touch = await open(pageOf(undefined, 'example'), { hasTouch: true });

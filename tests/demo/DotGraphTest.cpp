@@ -21,6 +21,7 @@ namespace {
 namespace dot_graph = kawm::demo::dot_graph;
 namespace module_report = kawm::demo::module_report;
 using kawm::demo::Model;
+using Shape = kawm::demo::ShapeGenerator::Shape;
 
 std::string graphOf(Model& model, KaObj const* focus = nullptr) {
     std::ostringstream out;
@@ -91,10 +92,12 @@ TEST_P(DotGraphOf, LabelsEachAttachmentWithTheTypeItsParentListsItUnder) {
     EXPECT_GT(labelled, 0U);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, DotGraphOf,
-                         testing::Values(Case{"example", [] { return kawm_test::loadedExample(); }},
-                                         Case{"generated",
-                                              [] { return kawm_test::loadedGenerated(2000, 9); }}),
-                         [](auto const& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Models, DotGraphOf,
+    testing::Values(Case{"example", [] { return kawm_test::loadedExample(); }},
+                    Case{"generated", [] { return kawm_test::loadedGenerated(2000, 9); }},
+                    Case{"chain", [] { return kawm_test::loadedShape(Shape::chain, 500); }},
+                    Case{"fanOut", [] { return kawm_test::loadedShape(Shape::fanOut, 500); }}),
+    [](auto const& c) { return std::string(c.param.name); });
 
 } // namespace

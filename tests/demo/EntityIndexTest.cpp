@@ -15,6 +15,7 @@ namespace {
 
 using kawm::demo::EntityIndex;
 using kawm::demo::Model;
+using Shape = kawm::demo::ShapeGenerator::Shape;
 
 struct Case {
     char const* name;
@@ -46,10 +47,12 @@ TEST_P(EntityIndexOf, EveryObjectIsWhatListEntitiesAnswers) {
     EXPECT_GT(listed, 0U);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, EntityIndexOf,
-                         testing::Values(Case{"example", [] { return kawm_test::loadedExample(); }},
-                                         Case{"generated",
-                                              [] { return kawm_test::loadedGenerated(2500, 3); }}),
-                         [](auto const& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Models, EntityIndexOf,
+    testing::Values(Case{"example", [] { return kawm_test::loadedExample(); }},
+                    Case{"generated", [] { return kawm_test::loadedGenerated(2500, 3); }},
+                    Case{"scopes", [] { return kawm_test::loadedShape(Shape::scopes, 2500); }},
+                    Case{"fanOut", [] { return kawm_test::loadedShape(Shape::fanOut, 2500); }}),
+    [](auto const& c) { return std::string(c.param.name); });
 
 } // namespace

@@ -24,6 +24,7 @@ namespace {
 
 using kawm::demo::JsonWriter;
 using kawm::demo::Model;
+using Shape = kawm::demo::ShapeGenerator::Shape;
 using Json = nlohmann::ordered_json;
 using Objects = RWClassicTValOrderedVector<KaObj*>;
 
@@ -76,10 +77,10 @@ Json structureOf(KaObj const& obj) {
 
 // The elements of a transform's matrix as the report gives them, against the module's.
 void expectMatrix(Json const& transform, UXTran3D const& standard, std::string const& what) {
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) {
+    for (std::size_t row = 0; row < 4; ++row) {
+        for (std::size_t column = 0; column < 4; ++column) {
             EXPECT_NEAR(transform.at("matrix").at(row).at(column).get<double>(),
-                        standard(row, column), 1e-12)
+                        standard(static_cast<int>(row), static_cast<int>(column)), 1e-12)
                 << what;
         }
     }
@@ -127,10 +128,18 @@ TEST_P(FullJsonReport, HoldsWhatTheModuleAnswersForEveryObject) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, FullJsonReport,
-                         testing::Values(Case{"example", [] { return kawm_test::loadedExample(); }},
-                                         Case{"generated",
-                                              [] { return kawm_test::loadedGenerated(1500, 5); }}),
-                         [](auto const& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Models, FullJsonReport,
+    testing::Values(
+        Case{"example", [] { return kawm_test::loadedExample(); }},
+        Case{"generated", [] { return kawm_test::loadedGenerated(1500, 5); }},
+        Case{"chain", [] { return kawm_test::loadedShape(Shape::chain, 300); }},
+        Case{"nesting", [] { return kawm_test::loadedShape(Shape::nesting, 300); }},
+        Case{"fanOut", [] { return kawm_test::loadedShape(Shape::fanOut, 300); }},
+        Case{"scopes", [] { return kawm_test::loadedShape(Shape::scopes, 300); }},
+        Case{"domains", [] { return kawm_test::loadedShape(Shape::domains, 300); }},
+        Case{"collections", [] { return kawm_test::loadedShape(Shape::collections, 300); }},
+        Case{"sharedMembers", [] { return kawm_test::loadedShape(Shape::sharedMembers, 300); }}),
+    [](auto const& c) { return std::string(c.param.name); });
 
 } // namespace

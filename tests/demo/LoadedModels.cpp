@@ -33,4 +33,11 @@ std::unique_ptr<kawm::demo::Model> loadedGenerated(std::uint64_t objects, std::u
     return loaded(text.str(), "generated.json");
 }
 
+std::unique_ptr<kawm::demo::Model> loadedShape(kawm::demo::ShapeGenerator::Shape shape,
+                                               std::uint64_t objects) {
+    std::ostringstream text;
+    kawm::demo::ShapeGenerator(shape, objects).write(text);
+    return loaded(text.str(), kawm::demo::ShapeGenerator::nameOf(shape));
+}
+
 } // namespace kawm_test

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Model.h"
+#include "ShapeGenerator.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,5 +19,8 @@ std::unique_ptr<kawm::demo::Model> loaded(std::string const& text,
 std::unique_ptr<kawm::demo::Model> loadedExample();
 /// A generated model of `objects` objects.
 std::unique_ptr<kawm::demo::Model> loadedGenerated(std::uint64_t objects, std::uint64_t seed = 1);
+/// A model of `objects` objects in one shape.
+std::unique_ptr<kawm::demo::Model> loadedShape(kawm::demo::ShapeGenerator::Shape shape,
+                                               std::uint64_t objects);
 
 } // namespace kawm_test

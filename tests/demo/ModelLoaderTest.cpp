@@ -337,6 +337,10 @@ TEST(ModelBuild, PlacesEachObjectAgainstItsPrimaryParentAndKeepsTheFilesOrder) {
     KaObj& s = *model.find("d/s");
     KaObj& p = *model.find("d/p");
     EXPECT_EQ(p.name.toUtf8(), "Pump");
+    // Only an object's whole key finds it.
+    for (char const* key : {"", "d", "d/e", "d/", "/d/p", "d//p", "d/p/", "d/p/x", "d/x", "x/p"}) {
+        EXPECT_EQ(model.find(key), nullptr) << key;
+    }
 
     // p lies in s, turned with it; q is attached to p, so p is its frame.
     auto const position = [](UXTran3D const& t) { return Placement::fromStandardForm(t).position; };

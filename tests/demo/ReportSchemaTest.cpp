@@ -1,5 +1,6 @@
 // The JSON that kawm-demo writes, every kind of document for the example and for generated
-// models, validated against the schemas of docs/schemas (Debian's python3-jsonschema).
+// models, the HTML page's data among them, validated against the schemas of docs/schemas
+// (Debian's python3-jsonschema).
 #include "DemoProcess.h"
 
 #include <gmock/gmock.h>
@@ -69,6 +70,17 @@ public:
 private:
     std::vector<std::string> arguments_;
 };
+
+// The data that the HTML page `page` carries: the text of its element #kawm-report.
+std::string pageData(std::string const& page) {
+    std::string const opening = R"(<script type="application/json" id="kawm-report">)";
+    std::size_t const start = page.find(opening);
+    if (start == std::string::npos) {
+        return {};
+    }
+    std::size_t const from = start + opening.size();
+    return page.substr(from, page.find("</script>", from) - from);
+}
 
 struct ModelCase {
     std::string name;
@@ -149,6 +161,7 @@ TEST_P(ReportSchema, EveryDocumentHoldsToItsSchema) {
     if (several.size() > 4) {
         documents.add("report-object.schema.json", "objects.jsonl", output(several));
     }
+    documents.add("report-page.schema.json", "page.json", pageData(output({"--format", "html"})));
     DemoProcess const verdict = documents.validate();
     EXPECT_EQ(verdict.status, 0) << verdict.out << verdict.err;
     EXPECT_EQ(verdict.out, "");
@@ -194,6 +207,11 @@ TEST(ReportSchemas, RefuseWhatTheLayoutDoesNotHold) {
         d["object"]["source"] = {{"format", "gltf"}, {"node", -1}};
     });
     breakIt("report-objects-line.schema.json", object, [](Json& d) { d["error"] = "both"; });
+    Json const page = Json::parse(pageData(DemoProcess::run({"--format", "html"}).out));
+    breakIt("report-page.schema.json", page,
+            [](Json& d) { d["objects"]["rows"][0].push_back(nullptr); });
+    breakIt("report-page.schema.json", page, [](Json& d) { d["objects"]["rows"][1][4] = -1; });
+    breakIt("report-page.schema.json", page, [](Json& d) { d.erase("kinds"); });
     Documents documents;
     for (std::size_t i = 0; i < broken.size(); ++i) {
         documents.add(broken[i].schema, "broken-" + std::to_string(i) + ".json",

@@ -10,9 +10,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,25 +57,25 @@ std::vector<fs::path> filesIn(fs::path const& folder, std::vector<std::string> c
     return files;
 }
 
-Json runJson(DemoProcess const& process, std::string const& what) {
-    if (process.status != 0) {
-        ADD_FAILURE() << what << " ended with status " << process.status << ": " << process.err;
-        return nullptr;
+// What the peer reads in each of `files`, in one run: a line of JSON a file.
+std::vector<Json> peerOf(std::vector<fs::path> const& files) {
+    std::vector<std::string> command{"node", peerScript.string()};
+    for (fs::path const& file : files) {
+        command.push_back(file.string());
     }
-    return Json::parse(process.out);
+    DemoProcess const peer = DemoProcess::runTool(command);
+    EXPECT_EQ(peer.status, 0) << peer.err;
+    std::vector<Json> answers;
+    std::istringstream lines(peer.out);
+    for (std::string line; std::getline(lines, line);) {
+        answers.push_back(Json::parse(line));
+    }
+    EXPECT_EQ(answers.size(), files.size()) << peer.err;
+    answers.resize(files.size());
+    return answers;
 }
 
-Json peerOf(fs::path const& file) {
-    return runJson(DemoProcess::runTool({"node", peerScript.string(), file.string()}),
-                   "the peer on " + file.string());
-}
-
-Json demoOf(fs::path const& file) {
-    return runJson(DemoProcess::run({"--model", file.string(), "--full", "--format", "json"}),
-                   "kawm-demo on " + file.string());
-}
-
-// What kawm-demo's full report says of one model object.
+// What kawm-demo answers for one model object in its full report.
 struct Answer {
     std::string key;
     std::string domain;
@@ -80,12 +83,16 @@ struct Answer {
     Json absolute; ///< four rows
     Json attachmentParent;
     std::set<std::string> attachedChildren;
+    Json scope;
+    bool isSubComponent = false;
+    bool isSuperComponent = false;
 };
 
-// The objects of the report by key, in its order.
+// The objects of the full report, with the logical collections that the module's answers drawn
+// as a graph (--format dot) give each.
 class Answers {
 public:
-    explicit Answers(Json const& report) {
+    Answers(Json const& report, std::string const& graph) {
         collect(report.at("model"));
         for (Json const& placement : report.at("placements").at("objects")) {
             byKey(placement.at("key")).absolute = placement.at("absolute").at("matrix");
@@ -96,42 +103,103 @@ public:
             for (Json const& child : structure.at("attachedChildren")) {
                 answer.attachedChildren.insert(child.get<std::string>());
             }
+            answer.scope = structure.at("scope");
+            answer.isSubComponent = structure.at("isSubComponent");
+            answer.isSuperComponent = structure.at("isSuperComponent");
+        }
+        // A member's dotted edge to its logical collection.
+        static std::regex const membership(R"re(^ *"([^"]+)" -> "([^"]+)" \[style="dotted")re");
+        std::istringstream lines(graph);
+        for (std::string line; std::getline(lines, line);) {
+            if (std::smatch match; std::regex_search(line, match, membership)) {
+                members_.emplace(match[1], match[2]);
+            }
         }
     }
 
-    std::vector<Answer> const& all() const noexcept { return answers_; }
+    std::size_t size() const noexcept { return answers_.size(); }
 
-    // The objects whose source has `member` equal to `value`.
+    // The objects whose source has `member` equal to `value`: the IFC instance name "#149" for
+    // "id", the glTF node for "node".
     std::vector<Answer const*> from(std::string const& member, Json const& value) const {
         std::vector<Answer const*> found;
-        for (Answer const& answer : answers_) {
-            if (answer.source.value(member, Json()) == value) {
-                found.push_back(&answer);
-            }
+        auto const [first, last] = bySource_.equal_range(member + ' ' + value.dump());
+        for (auto at = first; at != last; ++at) {
+            found.push_back(&answers_[at->second]);
         }
         return found;
+    }
+
+    // The one object from `id`; null, with a failure, when there are several.
+    Answer const* fromId(std::string const& id) const {
+        auto const found = from("id", id);
+        EXPECT_LE(found.size(), 1U) << "objects from " << id;
+        return found.empty() ? nullptr : found.front();
+    }
+
+    // Whether the scope of `answer`, or the scope of that, and so on, is `scope`.
+    bool inScopeOf(Answer const& answer, std::string const& scope) const {
+        Json at = answer.scope;
+        for (std::size_t steps = 0; at.is_string() && steps <= answers_.size(); ++steps) {
+            if (at == scope) {
+                return true;
+            }
+            at = byKey(at).scope;
+        }
+        return false;
+    }
+
+    bool isMember(std::string const& member, std::string const& collection) const {
+        return members_.contains({member, collection});
     }
 
 private:
     void collect(Json const& domain) {
         for (Json const& object : domain.at("objects")) {
-            index_[object.at("key").get<std::string>()] = answers_.size();
-            answers_.push_back(Answer{object.at("key"),
-                                      domain.at("key"),
-                                      object.value("source", Json()),
-                                      nullptr,
-                                      nullptr,
-                                      {}});
+            Answer answer;
+            answer.key = object.at("key");
+            answer.domain = domain.at("key");
+            answer.source = object.value("source", Json());
+            for (char const* const member : {"id", "node"}) {
+                if (answer.source.contains(member)) {
+                    bySource_.emplace(member + std::string(" ") + answer.source.at(member).dump(),
+                                      answers_.size());
+                }
+            }
+            index_[answer.key] = answers_.size();
+            answers_.push_back(std::move(answer));
         }
         for (Json const& sub : domain.at("domains")) {
             collect(sub);
         }
     }
     Answer& byKey(Json const& key) { return answers_.at(index_.at(key.get<std::string>())); }
+    Answer const& byKey(Json const& key) const {
+        return answers_.at(index_.at(key.get<std::string>()));
+    }
 
     std::vector<Answer> answers_;
     std::map<std::string, std::size_t> index_;
+    std::multimap<std::string, std::size_t> bySource_;
+    std::set<std::pair<std::string, std::string>> members_;
 };
+
+// kawm-demo's answers for `file`; none, with the reason, where it refuses the file.
+std::optional<Answers> answersFor(fs::path const& file, bool withGraph, std::string& refusal) {
+    DemoProcess const report =
+        DemoProcess::run({"--model", file.string(), "--full", "--format", "json"});
+    if (report.status != 0) {
+        refusal = report.err;
+        return std::nullopt;
+    }
+    std::string graph;
+    if (withGraph) {
+        DemoProcess const drawn = DemoProcess::run({"--model", file.string(), "--format", "dot"});
+        EXPECT_EQ(drawn.status, 0) << drawn.err;
+        graph = drawn.out;
+    }
+    return Answers(Json::parse(report.out), graph);
+}
 
 // Whether `actual` lies within `tolerance` of `expected`, relative to its size with a floor
 // of 1.
@@ -140,16 +208,20 @@ bool near(double actual, double expected, double tolerance) {
 }
 
 // The first element of the rows `actual` that lies farther than `tolerance` from `expected`'s,
-// over `rows` rows and `columns` columns; empty when none does.
-std::string firstMismatch(Json const& actual, Json const& expected, std::size_t rows,
-                          std::size_t columns, double tolerance) {
+// over `rows` rows from `firstRow` and `columns` columns from `firstColumn`; empty when none
+// does.
+std::string firstMismatch(Json const& actual, Json const& expected, double tolerance,
+                          std::size_t rows = 4, std::size_t columns = 4,
+                          std::size_t firstColumn = 0) {
     for (std::size_t r = 0; r < rows; ++r) {
-        for (std::size_t c = 0; c < columns; ++c) {
+        for (std::size_t c = firstColumn; c < firstColumn + columns; ++c) {
             double const a = actual.at(r).at(c);
             double const e = expected.at(r).at(c);
             if (!near(a, e, tolerance)) {
-                return "element (" + std::to_string(r) + ", " + std::to_string(c) + ") is " +
-                       std::to_string(a) + ", the peer's " + std::to_string(e);
+                std::ostringstream text;
+                text.precision(15);
+                text << "element (" << r << ", " << c << ") is " << a << ", the peer's " << e;
+                return text.str();
             }
         }
     }
@@ -170,7 +242,7 @@ bool isRigid(Json const& matrix, double tolerance) {
         for (std::size_t j = 0; j < 3; ++j) {
             double dot = 0;
             for (std::size_t k = 0; k < 3; ++k) {
-                dot += matrix.at(k).at(i).get<double>() * matrix.at(k).at(j).get<double>();
+                dot += m(k, i) * m(k, j);
             }
             if (std::abs(dot - (i == j ? 1 : 0)) > tolerance) {
                 return false;
@@ -218,6 +290,29 @@ std::vector<std::string> gltfDomains(Json const& peer) {
     return domains;
 }
 
+void compareNode(Json const& expected, Answer const& answer, std::vector<std::string> const& keys) {
+    Json const& world = expected.at("worldMatrix");
+    if (isRigid(world, gltfTolerance)) {
+        EXPECT_EQ(firstMismatch(answer.absolute, world, gltfTolerance), "");
+    } else {
+        // A rigid placement keeps the origin and the nodes' rotations, not their scales.
+        EXPECT_EQ(firstMismatch(answer.absolute, world, gltfTolerance, 4, 1, 3), "")
+            << "the origin";
+        EXPECT_EQ(firstMismatch(answer.absolute, expected.at("worldRotation"), gltfTolerance, 3, 3),
+                  "")
+            << "the rotation";
+    }
+    Json const& parent = expected.at("parent");
+    EXPECT_EQ(answer.attachmentParent,
+              parent.is_null() ? Json() : Json(keys.at(parent.get<std::size_t>())))
+        << "the attachment parent";
+    std::set<std::string> children;
+    for (std::size_t const child : expected.at("children")) {
+        children.insert(keys.at(child));
+    }
+    EXPECT_EQ(answer.attachedChildren, children) << "the attached children";
+}
+
 void compareGltf(Json const& peer, Answers const& answers) {
     Json const& nodes = peer.at("nodes");
     std::vector<std::string> const domains = gltfDomains(peer);
@@ -228,54 +323,29 @@ void compareGltf(Json const& peer, Answers const& answers) {
         keys[node] = found.front()->key;
         EXPECT_EQ(found.front()->domain, domains[node]) << "node " << node;
     }
-    EXPECT_EQ(answers.all().size(), nodes.size()) << "objects beside the nodes";
+    EXPECT_EQ(answers.size(), nodes.size()) << "objects beside the nodes";
     for (std::size_t node = 0; node < nodes.size(); ++node) {
         SCOPED_TRACE("node " + std::to_string(node) + ", " + keys[node]);
-        Json const& expected = nodes.at(node);
-        Answer const& answer = *answers.from("node", node).front();
-        Json const& world = expected.at("worldMatrix");
-        if (isRigid(world, gltfTolerance)) {
-            EXPECT_EQ(firstMismatch(answer.absolute, world, 4, 4, gltfTolerance), "");
-        } else {
-            // A rigid placement keeps the origin and the nodes' rotations, not their scales.
-            Json translation = Json::array();
-            for (std::size_t r = 0; r < 4; ++r) {
-                translation.push_back(Json::array({world.at(r).at(3)}));
-            }
-            Json actual = Json::array();
-            for (std::size_t r = 0; r < 4; ++r) {
-                actual.push_back(Json::array({answer.absolute.at(r).at(3)}));
-            }
-            EXPECT_EQ(firstMismatch(actual, translation, 4, 1, gltfTolerance), "") << "the origin";
-            EXPECT_EQ(
-                firstMismatch(answer.absolute, expected.at("worldRotation"), 3, 3, gltfTolerance),
-                "")
-                << "the rotation";
-        }
-        Json const& parent = expected.at("parent");
-        EXPECT_EQ(answer.attachmentParent,
-                  parent.is_null() ? Json() : Json(keys[parent.get<std::size_t>()]))
-            << "the attachment parent";
-        std::set<std::string> children;
-        for (std::size_t const child : expected.at("children")) {
-            children.insert(keys[child]);
-        }
-        EXPECT_EQ(answer.attachedChildren, children) << "the attached children";
+        compareNode(nodes.at(node), *answers.from("node", node).front(), keys);
     }
 }
 
 void compareGltfFiles(fs::path const& folder) {
     std::vector<fs::path> const files = filesIn(folder, {".gltf", ".glb"});
     ASSERT_FALSE(files.empty());
-    for (fs::path const& file : files) {
-        SCOPED_TRACE(file.string());
-        Json const peer = peerOf(file);
-        Json const demo = demoOf(file);
-        if (peer.is_null() || demo.is_null()) {
-            continue;
-        }
-        compareGltf(peer, Answers(demo));
+    std::vector<Json> const peers = peerOf(files);
+    std::size_t nodes = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].string());
+        ASSERT_FALSE(peers[i].contains("error")) << peers[i].dump();
+        std::string refusal;
+        auto const answers = answersFor(files[i], false, refusal);
+        ASSERT_TRUE(answers) << refusal;
+        compareGltf(peers[i], *answers);
+        nodes += peers[i].at("nodes").size();
     }
+    std::cout << "peer: " << folder.string() << ": " << files.size() << " files, " << nodes
+              << " nodes as the peer places and links them\n";
 }
 
 TEST(GltfPeer, EverySampleNodeIsPlacedAndLinkedAsThePeerSays) {
@@ -296,6 +366,188 @@ TEST(GltfPeer, EveryFixtureNodeIsPlacedAndLinkedAsThePeerSays) {
         GTEST_SKIP() << "the peer cannot run: " << *missing;
     }
     compareGltfFiles(KAWM_GLTF_FIXTURES);
+}
+
+// ---- IFC ------------------------------------------------------------------------------------
+
+// The report's matrices carry twelve decimals; translations are in metres, and a tolerance
+// relative to them with a floor of 1 m holds rotations to 1e-9 and translations to 1e-9 of
+// their size or a nanometre.
+constexpr double ifcTolerance = 1e-9;
+
+// What one file's comparison covered.
+struct IfcFigures {
+    std::size_t files = 0;
+    std::size_t refused = 0;      ///< by kawm-demo, which says why in its own tests
+    std::size_t unreadable = 0;   ///< by the peer
+    std::size_t placed = 0;       ///< products placed as the peer places them
+    std::size_t notEvaluated = 0; ///< products the peer does not place as IFC defines
+    std::size_t relations = 0;    ///< containments, parts and memberships found
+    std::size_t notObjects = 0;   ///< relations that name what the mapping makes no object of
+};
+
+// The products that are parts of a whole, by aggregation or nesting.
+std::set<std::string> partsIn(Json const& peer) {
+    std::set<std::string> parts;
+    for (char const* const relation : {"aggregation", "nesting"}) {
+        for (Json const& rel : peer.at(relation)) {
+            for (Json const& part : rel.at("parts")) {
+                parts.insert(part.get<std::string>());
+            }
+        }
+    }
+    return parts;
+}
+
+void compareProducts(Json const& peer, Answers const& answers, IfcFigures& figures) {
+    for (Json const& product : peer.at("products")) {
+        std::string const id = product.at("id");
+        SCOPED_TRACE(id + " " + product.at("type").get<std::string>());
+        Answer const* const answer = answers.fromId(id);
+        if (!product.at("placed")) {
+            // Only a spatial element is an object without a placement.
+            EXPECT_EQ(answer != nullptr, product.at("kind") == "spatial");
+            continue;
+        }
+        ASSERT_NE(answer, nullptr) << "no object from the product";
+        EXPECT_EQ(answer->source.at("type"), product.at("type"));
+        if (!product.at("evaluated")) {
+            ++figures.notEvaluated;
+            continue;
+        }
+        EXPECT_EQ(firstMismatch(answer->absolute, product.at("worldMatrix"), ifcTolerance), "");
+        ++figures.placed;
+    }
+}
+
+// A product contained in a spatial element lies in its scope, at any depth, unless it is a
+// part of a whole, which then holds it.
+void compareContainment(Json const& peer, Answers const& answers, IfcFigures& figures) {
+    std::set<std::string> const parts = partsIn(peer);
+    for (Json const& rel : peer.at("containment")) {
+        Answer const* const structure = answers.fromId(rel.at("whole"));
+        ASSERT_NE(structure, nullptr) << "no object from the spatial element " << rel.at("whole");
+        for (Json const& element : rel.at("parts")) {
+            Answer const* const contained = answers.fromId(element);
+            if (contained == nullptr || parts.contains(element)) {
+                ++figures.notObjects;
+                continue;
+            }
+            EXPECT_TRUE(answers.inScopeOf(*contained, structure->key))
+                << contained->key << " (" << element << ") in " << structure->key;
+            ++figures.relations;
+        }
+    }
+}
+
+// A part is held by its whole: it lies in the whole's scope, and between elements the whole is
+// a super-component and the part a sub-component.
+void compareParts(Json const& peer, Answers const& answers, IfcFigures& figures) {
+    std::map<std::string, std::string> kinds;
+    for (Json const& product : peer.at("products")) {
+        kinds[product.at("id")] = product.at("kind");
+    }
+    for (char const* const relation : {"aggregation", "nesting"}) {
+        for (Json const& rel : peer.at(relation)) {
+            Answer const* const whole = answers.fromId(rel.at("whole"));
+            for (Json const& part : rel.at("parts")) {
+                Answer const* const held = answers.fromId(part);
+                if (whole == nullptr || held == nullptr) {
+                    ++figures.notObjects;
+                    continue;
+                }
+                EXPECT_EQ(held->scope, whole->key)
+                    << relation << ": " << held->key << " of " << whole->key;
+                if (kinds[rel.at("whole")] == "element" && kinds[part] == "element") {
+                    EXPECT_TRUE(whole->isSuperComponent) << whole->key;
+                    EXPECT_TRUE(held->isSubComponent) << held->key;
+                }
+                ++figures.relations;
+            }
+        }
+    }
+}
+
+// A group's members are the members of its logical collection.
+void compareGroups(Json const& peer, Answers const& answers, IfcFigures& figures) {
+    for (Json const& rel : peer.at("groups")) {
+        Answer const* const group = answers.fromId(rel.at("whole"));
+        ASSERT_NE(group, nullptr) << "no object from the group " << rel.at("whole");
+        for (Json const& member : rel.at("parts")) {
+            Answer const* const object = answers.fromId(member);
+            if (object == nullptr) {
+                ++figures.notObjects;
+                continue;
+            }
+            EXPECT_TRUE(answers.isMember(object->key, group->key))
+                << object->key << " (" << member << ") in " << group->key;
+            ++figures.relations;
+        }
+    }
+}
+
+void compareIfcFiles(fs::path const& folder) {
+    std::vector<fs::path> const files = filesIn(folder, {".ifc"});
+    ASSERT_FALSE(files.empty());
+    std::vector<Json> const peers = peerOf(files);
+    IfcFigures figures;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].string());
+        ++figures.files;
+        std::string refusal;
+        auto const answers = answersFor(files[i], true, refusal);
+        if (!answers) {
+            ++figures.refused;
+            continue;
+        }
+        Json const& peer = peers[i];
+        if (peer.contains("error")) {
+            ++figures.unreadable;
+            continue;
+        }
+        compareProducts(peer, *answers, figures);
+        compareContainment(peer, *answers, figures);
+        compareParts(peer, *answers, figures);
+        compareGroups(peer, *answers, figures);
+    }
+    std::cout << "peer: " << folder.string() << ": " << figures.files << " files ("
+              << figures.refused << " refused by kawm-demo, " << figures.unreadable
+              << " unread by the peer), " << figures.placed
+              << " products placed as the peer places them, " << figures.notEvaluated
+              << " that the peer does not place as IFC defines left out, " << figures.relations
+              << " containments, parts and group members found, " << figures.notObjects
+              << " relations naming no object left out\n";
+}
+
+TEST(IfcPeer, EverySampleProductIsPlacedAndRelatedAsThePeerSays) {
+    fs::path const folder = sharedData / "real-models" / "ifc";
+    if (!fs::is_directory(folder)) {
+        GTEST_SKIP() << folder << " is absent: the public sample files are not here";
+    }
+    if (auto const missing = peerMissing("web-ifc")) {
+        GTEST_SKIP() << "the peer cannot run: " << *missing;
+    }
+    compareIfcFiles(folder);
+}
+
+TEST(IfcPeer, EveryRulesSuiteProductIsPlacedAndRelatedAsThePeerSays) {
+    fs::path const folder = sharedData / "ifc-rules-suite";
+    if (!fs::is_directory(folder)) {
+        GTEST_SKIP() << folder << " is absent: the validation rules' test files are not here";
+    }
+    if (auto const missing = peerMissing("web-ifc")) {
+        GTEST_SKIP() << "the peer cannot run: " << *missing;
+    }
+    compareIfcFiles(folder);
+}
+
+// The project's own IFC files for what the samples lack: IFC2X3, foot units, assemblies and
+// groups, grid and linear placements.
+TEST(IfcPeer, EveryFixtureProductIsPlacedAndRelatedAsThePeerSays) {
+    if (auto const missing = peerMissing("web-ifc")) {
+        GTEST_SKIP() << "the peer cannot run: " << *missing;
+    }
+    compareIfcFiles(KAWM_IFC_FIXTURES);
 }
 
 } // namespace

@@ -118,8 +118,7 @@ private:
     // \name The file as a whole
     // @{
     void checkSchema() {
-        family_ = familyOf(file_.schema());
-        if (family_.empty()) {
+        if (familyOf(file_.schema()).empty()) {
             file_.fail(file_.schemaOffset(),
                        "the schema " + ModelError::quote(file_.schema()) +
                            ", which this reader does not read; it reads IFC2X3, IFC4 and "
@@ -892,7 +891,6 @@ private:
     StepFile const& file_;
     IfcRecords records_;
     LoadProgress const& progress_;
-    std::string_view family_;
     std::string database_;
     IfcLengthUnit unit_;
     Notes notes_;

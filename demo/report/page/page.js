@@ -234,6 +234,10 @@
   const FONT = '11px system-ui, "DejaVu Sans", sans-serif';
   const PAD = 24; // inside a frame, around the objects at the whole model's scale
   const DETAIL = 3000; // the most objects a view draws in full, as the SVG picture does
+  // The most while the view moves: a frame in full costs about 20 µs an object in view on a
+  // canvas drawn without a graphics card (demo/bench/page-bench.mjs), so that this many keep a
+  // moving view at 30 frames a second or more; the view is drawn in full once it rests.
+  const DETAIL_MOVING = 1500;
   const AXIS = 16;
 
   const views = [
@@ -303,8 +307,21 @@
   const verticalCoordinates = (view) => (view.vertical === 1 ? Y : Z);
   const viewAt = (sx, sy) => views.find((v) => sx >= v.x && sx <= v.x + v.w && sy >= v.y && sy <= v.y + v.h);
 
+  // The view moves, by a gesture or a key: for a moment it is drawn at the lesser detail.
+  let moving = false;
+  let movingTimer = 0;
+  function inMotion() {
+    moving = true;
+    clearTimeout(movingTimer);
+    movingTimer = setTimeout(() => {
+      moving = false;
+      requestDraw();
+    }, 150);
+  }
+
   // Zooms by `factor` about the page point (sx, sy) of `view`, or about the centre.
   function zoom(factor, view, sx, sy) {
+    inMotion();
     const fit = fitScale();
     const scale = Math.min(fit * 1e7, Math.max(fit / 20, state.scale * factor));
     if (view) {
@@ -320,6 +337,7 @@
   }
 
   function pan(dx, dy, view) {
+    inMotion();
     state.x -= dx / state.scale;
     for (const v of view ? [view] : views) state[verticalOf(v)] += dy / state.scale;
     viewChanged();
@@ -929,7 +947,7 @@
       ctx.clip();
       drawGrid(view);
       const n = findShown(view);
-      detailShown[k] = n <= DETAIL;
+      detailShown[k] = n <= (moving ? DETAIL_MOVING : DETAIL);
       if (detailShown[k]) drawDetail(view);
       else {
         drawMove(view);
@@ -1547,6 +1565,7 @@
       li.node = node;
       if (node.group) li.classList.add('group');
       const row = el('div', 'row');
+      row.tabIndex = -1;
       const twisty = el('button', 'twisty' + (node.count > 0 ? '' : ' leaf'), node.count > 0 ? '▸' : '');
       twisty.type = 'button';
       twisty.tabIndex = -1;
@@ -1643,6 +1662,39 @@
       writeFragment();
     });
   }
+
+  // The keys of a tree: up and down through the rows shown, right to open an item or go to its
+  // first child, left to close it or go to its parent, Enter to choose the row's object.
+  treeElement.tabIndex = 0;
+  treeElement.addEventListener('focus', () => {
+    (tree.current?.isConnected ? tree.current : treeElement.querySelector('.row'))?.focus();
+  });
+  treeElement.addEventListener('keydown', (e) => {
+    const row = e.target.closest && e.target.closest('.row');
+    if (!row) return;
+    const li = row.parentElement;
+    const rows = () => [...treeElement.querySelectorAll('.row')].filter((r) => r.offsetParent !== null);
+    const go = (r) => r && r.focus();
+    const step = (by) => {
+      const all = rows();
+      go(all[all.indexOf(row) + by]);
+    };
+    const actions = {
+      ArrowDown: () => step(1),
+      ArrowUp: () => step(-1),
+      ArrowRight: () => (li.getAttribute('aria-expanded') === 'false' ? tree.open(li)
+        : go(li.querySelector(':scope > ul > li > .row'))),
+      ArrowLeft: () => (li.getAttribute('aria-expanded') === 'true' ? tree.toggle(li)
+        : go(li.parentElement.closest('li')?.querySelector(':scope > .row'))),
+      Enter: () => row.click(),
+      ' ': () => row.click(),
+    };
+    if (actions[e.key]) {
+      e.preventDefault();
+      e.stopPropagation();
+      actions[e.key]();
+    }
+  });
 
   // ---- The view and the selection in the address --------------------------------------------------
 
