@@ -60,6 +60,11 @@ struct Slabs {
     std::array<Slab*, sizeCount> open{};
     // The slabs of no size, for any size to take.
     EmptySlab* empty = nullptr;
+    // By size, the next slab never used of the region that the size opened last, and how many
+    // of that region's slabs are left: a size fills regions of its own as it grows, so that the
+    // records of one kind made in turn lie in as few regions as they can.
+    std::array<char*, sizeCount> fresh{};
+    std::array<std::size_t, sizeCount> freshLeft{};
     char* regions = nullptr;
 };
 constinit Slabs slabs;
@@ -137,20 +142,30 @@ void retire(void* slab) noexcept {
     slabs.empty = ::new (slab) EmptySlab{slabs.empty};
 }
 
-// A slab of no size, from a new region when there is none.
-void* takeEmptySlab() {
-    if (slabs.empty == nullptr) {
+// A slab for size `index`: the next of the size's own region; else one that any size emptied;
+// else the first of a new region for the size, whose other slabs stay untouched until it takes
+// them.
+void* takeEmptySlab(std::size_t index) {
+    if (slabs.freshLeft[index] == 0 && slabs.empty != nullptr) {
+        EmptySlab* const taken = slabs.empty;
+        slabs.empty = taken->next;
+        ASAN_UNPOISON_MEMORY_REGION(taken, headerBytes);
+        return taken;
+    }
+    if (slabs.freshLeft[index] == 0) {
         constexpr std::size_t regionBytes = regionSlabs * slabBytes;
         auto* const region =
             static_cast<char*>(::operator new (regionBytes, std::align_val_t{slabBytes}));
-        for (std::size_t k = regionSlabs; k-- > 0;) {
-            retire(region + k * slabBytes);
-        }
+        ASAN_POISON_MEMORY_REGION(region, regionBytes);
+        ASAN_UNPOISON_MEMORY_REGION(region + regionLinkAt, sizeof(char*));
         std::memcpy(region + regionLinkAt, &slabs.regions, sizeof slabs.regions);
         slabs.regions = region;
+        slabs.fresh[index] = region;
+        slabs.freshLeft[index] = regionSlabs;
     }
-    EmptySlab* const taken = slabs.empty;
-    slabs.empty = taken->next;
+    char* const taken = slabs.fresh[index];
+    slabs.fresh[index] += slabBytes;
+    --slabs.freshLeft[index];
     ASAN_UNPOISON_MEMORY_REGION(taken, headerBytes);
     return taken;
 }
@@ -159,7 +174,7 @@ void* takeEmptySlab() {
 // are closed to the address sanitizer.
 Slab& openSlab(std::size_t index) {
     if (slabs.open[index] == nullptr) {
-        void* const storage = takeEmptySlab();
+        void* const storage = takeEmptySlab(index);
         char* const slots = static_cast<char*>(storage) + headerBytes;
         Slab& slab = *::new (storage)
                          Slab{(index + 1) * granule, index, nullptr, nullptr, nullptr, slots, 0};

@@ -11,9 +11,11 @@
 /// exactly that size, so that a block costs its size and nothing more (the general heap adds a
 /// header to each), and blocks asked for one after another lie one after another, so that
 /// records made in order are read in order. A freed block is the next one its thread gets for
-/// its size. Slabs come from the heap in regions of several, and a slab whose blocks are all
-/// free is kept for the next slab of any size: the regions stay with the process, for reuse,
-/// until it ends. Larger blocks come from the heap directly.
+/// its size. Slabs come from the heap in regions of several, each size filling regions of its
+/// own as it grows, so that the records of one kind lie together; a slab whose blocks are all
+/// free is kept for the next slab of any size, which takes it before it opens a region: the
+/// regions stay with the process, for reuse, until it ends. Larger blocks come from the heap
+/// directly.
 ///
 /// Blocks whose size is a multiple of 16 are aligned to 16, the others to 8: enough for any
 /// object of that size with at most the default new alignment.
