@@ -58,7 +58,7 @@ public:
             out_.null();
             return;
         }
-        out_.string(module_report::keyText(node->key, buffer_));
+        out_.string(keys_.of(*node));
     }
 
     void keys(std::span<KaObj* const> objects) {
@@ -184,7 +184,7 @@ public:
 
 private:
     JsonWriter& out_;
-    std::string buffer_;
+    module_report::KeyText keys_;
 };
 
 void startupOf(Writer& w, module_report::Startup const& s) {

@@ -12,14 +12,33 @@
 namespace kawm::demo {
 namespace {
 
-// The buffer is handed to the stream once it holds this many bytes.
-constexpr std::size_t spillSize = std::size_t{1} << 16U;
-
-// True for a byte that a string writes as it is, on the fast path: printable ASCII but the
-// quote and the backslash.
+// True for a byte that a string writes as it is: printable ASCII but the quote and the
+// backslash.
 bool plain(char c) noexcept {
     auto const byte = static_cast<unsigned char>(c);
     return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+}
+
+// The number of bytes from the start of `text` that are plain, eight at a time while there are.
+std::size_t plainRun(std::string_view text) noexcept {
+    constexpr std::uint64_t ones = 0x0101'0101'0101'0101ULL;
+    constexpr std::uint64_t highs = 0x8080'8080'8080'8080ULL;
+    // A high bit for each byte of `x` that is zero (or, after one, may be wrongly set).
+    auto const zeros = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        std::uint64_t const special = (word & highs) | ((word - 0x20 * ones) & ~word & highs) |
+                                      zeros(word ^ ('"' * ones)) | zeros(word ^ ('\\' * ones));
+        if (special != 0) {
+            break;
+        }
+    }
+    while (i < text.size() && plain(text[i])) {
+        ++i;
+    }
+    return i;
 }
 
 // `value`, finite and positive, as its shortest decimal digits and the position of the decimal
@@ -30,13 +49,64 @@ struct Decimal {
     int point = 0;
 };
 
+// The powers of ten that doubles hold exactly.
+constexpr std::array<double, 19> powersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                             1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                             1e14, 1e15, 1e16, 1e17, 1e18};
+
+// `value` as a decimal of at most 15 significant digits, when one reads back as it: the only one
+// there is, since two such decimals lie farther apart than a double's precision, and so the
+// shortest. Values of the reports, rounded to a few decimals, mostly are; the others go to
+// to_chars.
+bool shortDecimalOf(double value, Decimal& decimal) {
+    constexpr int digits = 15;
+    if (!(value >= 1e-4 && value < 1e15)) {
+        return false;
+    }
+    // The position of the point: the digits before it, or minus the zeros after it.
+    int point = 0;
+    if (value >= 1) {
+        while (point < digits && value >= powersOfTen[static_cast<std::size_t>(point)]) {
+            ++point;
+        }
+    } else {
+        while (value < 1 / powersOfTen[static_cast<std::size_t>(1 - point)]) {
+            --point;
+        }
+    }
+    int const decimals = digits - point;
+    double const scale = powersOfTen[static_cast<std::size_t>(decimals)];
+    double const scaled = std::nearbyint(value * scale);
+    if (scaled >= 0x1p53 || scaled / scale != value) {
+        return false;
+    }
+    // The point follows the digits of `scaled`, counted: the guess above only chose the scale.
+    auto const whole = static_cast<std::uint64_t>(scaled);
+    std::array<char, 24> text{};
+    auto const end = std::to_chars(text.data(), text.data() + text.size(), whole).ptr;
+    auto length = static_cast<int>(end - text.data());
+    decimal.point = length - decimals;
+    while (length > 1 && text[static_cast<std::size_t>(length - 1)] == '0') {
+        --length;
+    }
+    if (length > digits) {
+        return false;
+    }
+    std::memcpy(decimal.digits.data(), text.data(), static_cast<std::size_t>(length));
+    decimal.length = length;
+    return true;
+}
+
 Decimal decimalOf(double value) {
+    Decimal decimal;
+    if (shortDecimalOf(value, decimal)) {
+        return decimal;
+    }
     std::array<char, 40> text{};
     // d.ddde±x, in the fewest digits that read back as `value`.
     auto const end =
         std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific)
             .ptr;
-    Decimal decimal;
     char const* at = text.data();
     for (; at != end && *at != 'e'; ++at) {
         if (*at != '.') {
@@ -53,23 +123,35 @@ Decimal decimalOf(double value) {
 
 JsonWriter::JsonWriter(std::ostream& out, Layout layout)
     : out_(out)
-    , layout_(layout) {
-    buffer_.reserve(spillSize + 256);
-}
+    , layout_(layout)
+    , buffer_(std::make_unique_for_overwrite<char[]>(bufferSize)) {}
 
 JsonWriter::~JsonWriter() {
-    spill(true);
+    spill();
 }
 
-void JsonWriter::spill(bool always) {
-    if (buffer_.size() >= spillSize || (always && !buffer_.empty())) {
-        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-        buffer_.clear();
+void JsonWriter::spill() {
+    if (used_ > 0) {
+        out_.write(buffer_.get(), static_cast<std::streamsize>(used_));
+        used_ = 0;
+    }
+}
+
+void JsonWriter::putPieces(std::string_view text) {
+    while (!text.empty()) {
+        std::size_t const piece = std::min(text.size(), bufferSize - used_);
+        if (piece == 0) {
+            spill();
+            continue;
+        }
+        std::memcpy(buffer_.get() + used_, text.data(), piece);
+        used_ += piece;
+        text.remove_prefix(piece);
     }
 }
 
 void JsonWriter::flush() {
-    spill(true);
+    spill();
     out_.flush();
 }
 
@@ -77,14 +159,26 @@ void JsonWriter::endDocument() {
     if (!levels_.empty() || afterKey_) {
         throw std::logic_error("JsonWriter: the document is not complete");
     }
-    buffer_ += '\n';
-    spill();
+    put('\n');
 }
 
 void JsonWriter::newLine(std::size_t depth) {
-    if (layout_ == Layout::indented) {
-        buffer_ += '\n';
-        buffer_.append(2 * depth, ' ');
+    if (layout_ != Layout::indented) {
+        return;
+    }
+    // A line break and the indentation of the deepest levels there are, of which a prefix is
+    // copied.
+    static constexpr std::string_view indentation =
+        "\n                                                                                ";
+    std::size_t const width = 1 + 2 * depth;
+    if (width <= indentation.size()) {
+        std::memcpy(room(width), indentation.data(), width);
+        used_ += width;
+        return;
+    }
+    put('\n');
+    for (std::size_t i = 0; i < depth; ++i) {
+        put(indentation.substr(1, 2));
     }
 }
 
@@ -101,7 +195,7 @@ void JsonWriter::beforeValue() {
         throw std::logic_error("JsonWriter: a member's value without its key");
     }
     if (!level.empty) {
-        buffer_ += ',';
+        put(',');
     }
     level.empty = false;
     newLine(levels_.size());
@@ -113,19 +207,19 @@ JsonWriter& JsonWriter::key(std::string_view name) {
     }
     Level& level = levels_.back();
     if (!level.empty) {
-        buffer_ += ',';
+        put(',');
     }
     level.empty = false;
     newLine(levels_.size());
     quoted(name);
-    buffer_ += layout_ == Layout::indented ? ": " : ":";
+    put(layout_ == Layout::indented ? std::string_view(": ") : std::string_view(":"));
     afterKey_ = true;
     return *this;
 }
 
 void JsonWriter::open(char bracket, bool isObject) {
     beforeValue();
-    buffer_ += bracket;
+    put(bracket);
     levels_.push_back(Level{isObject, true});
 }
 
@@ -138,8 +232,7 @@ void JsonWriter::close(char bracket, bool isObject) {
     if (!empty) {
         newLine(levels_.size());
     }
-    buffer_ += bracket;
-    spill();
+    put(bracket);
 }
 
 JsonWriter& JsonWriter::beginObject() {
@@ -163,69 +256,57 @@ JsonWriter& JsonWriter::endArray() {
 }
 
 void JsonWriter::quoted(std::string_view text) {
-    buffer_ += '"';
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t run = i;
-        while (run < text.size() && plain(text[run])) {
-            ++run;
-        }
-        buffer_.append(text.data() + i, run - i);
-        i = run;
-        if (i == text.size()) {
+    put('"');
+    while (!text.empty()) {
+        std::size_t const run = plainRun(text);
+        put(text.substr(0, run));
+        text.remove_prefix(run);
+        if (text.empty()) {
             break;
         }
-        char const c = text[i];
-        auto const byte = static_cast<unsigned char>(c);
+        auto const byte = static_cast<unsigned char>(text.front());
         if (byte >= 0x80) {
-            std::size_t const length = utf8::first(text.substr(i)).length;
-            if (length == 0) {
-                buffer_ += "\xEF\xBF\xBD";
-                ++i;
-            } else {
-                buffer_.append(text.data() + i, length);
-                i += length;
-            }
+            std::size_t const length = utf8::first(text).length;
+            put(length == 0 ? std::string_view("\xEF\xBF\xBD") : text.substr(0, length));
+            text.remove_prefix(std::max<std::size_t>(length, 1));
             continue;
         }
-        ++i;
-        switch (c) {
+        text.remove_prefix(1);
+        switch (byte) {
         case '"':
-            buffer_ += "\\\"";
+            put("\\\"");
             break;
         case '\\':
-            buffer_ += "\\\\";
+            put("\\\\");
             break;
         case '\b':
-            buffer_ += "\\b";
+            put("\\b");
             break;
         case '\f':
-            buffer_ += "\\f";
+            put("\\f");
             break;
         case '\n':
-            buffer_ += "\\n";
+            put("\\n");
             break;
         case '\r':
-            buffer_ += "\\r";
+            put("\\r");
             break;
         case '\t':
-            buffer_ += "\\t";
+            put("\\t");
             break;
         default: {
             static constexpr char hex[] = "0123456789abcdef";
-            buffer_ += "\\u00";
-            buffer_ += hex[byte >> 4U];
-            buffer_ += hex[byte & 0xfU];
+            char const escape[] = {'\\', 'u', '0', '0', hex[byte >> 4U], hex[byte & 0xfU]};
+            put(std::string_view(escape, sizeof escape));
         }
         }
     }
-    buffer_ += '"';
+    put('"');
 }
 
 JsonWriter& JsonWriter::string(std::string_view text) {
     beforeValue();
     quoted(text);
-    spill();
     return *this;
 }
 
@@ -235,29 +316,27 @@ JsonWriter& JsonWriter::stringOrNull(char const* text) {
 
 JsonWriter& JsonWriter::boolean(bool value) {
     beforeValue();
-    buffer_ += value ? "true" : "false";
+    put(value ? std::string_view("true") : std::string_view("false"));
     return *this;
 }
 
 JsonWriter& JsonWriter::null() {
     beforeValue();
-    buffer_ += "null";
+    put("null");
     return *this;
 }
 
 JsonWriter& JsonWriter::signedNumber(std::int64_t value) {
     beforeValue();
-    std::array<char, 24> text{};
-    auto const end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
-    buffer_.append(text.data(), end);
+    char* const at = room(tokenRoom);
+    used_ += static_cast<std::size_t>(std::to_chars(at, at + tokenRoom, value).ptr - at);
     return *this;
 }
 
 JsonWriter& JsonWriter::unsignedNumber(std::uint64_t value) {
     beforeValue();
-    std::array<char, 24> text{};
-    auto const end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
-    buffer_.append(text.data(), end);
+    char* const at = room(tokenRoom);
+    used_ += static_cast<std::size_t>(std::to_chars(at, at + tokenRoom, value).ptr - at);
     return *this;
 }
 
@@ -266,47 +345,59 @@ JsonWriter& JsonWriter::number(double value) {
         return null();
     }
     beforeValue();
+    // The text is made in `text`, then appended at once.
+    std::array<char, 48> text{};
+    char* out = text.data();
     if (std::signbit(value)) {
-        buffer_ += '-';
+        *out++ = '-';
         value = -value;
     }
-    if (value == 0) {
-        buffer_ += "0.0";
+    // An integer below 10^15 as its digits and ".0", the most frequent case.
+    if (constexpr double plainIntegers = 1e15;
+        value < plainIntegers && value == std::floor(value)) {
+        out = std::to_chars(out, text.data() + text.size(), static_cast<std::int64_t>(value)).ptr;
+        *out++ = '.';
+        *out++ = '0';
+        put(std::string_view(text.data(), static_cast<std::size_t>(out - text.data())));
         return *this;
     }
     // Plain digits where the point lies in (-4, 15], as printf's %g would; else d.ddde±XX.
     constexpr int lowestPoint = -3;
     constexpr int highestPoint = 15;
     Decimal const d = decimalOf(value);
-    std::string_view const digits(d.digits.data(), static_cast<std::size_t>(d.length));
-    if (d.length <= d.point && d.point <= highestPoint) {
-        buffer_ += digits;
-        buffer_.append(static_cast<std::size_t>(d.point - d.length), '0');
-        buffer_ += ".0";
-    } else if (0 < d.point && d.point <= highestPoint) {
-        buffer_ += digits.substr(0, static_cast<std::size_t>(d.point));
-        buffer_ += '.';
-        buffer_ += digits.substr(static_cast<std::size_t>(d.point));
+    auto const copy = [&out](char const* from, int count) {
+        std::memcpy(out, from, static_cast<std::size_t>(count));
+        out += count;
+    };
+    auto const zeros = [&out](int count) {
+        std::memset(out, '0', static_cast<std::size_t>(count));
+        out += count;
+    };
+    if (0 < d.point && d.point <= highestPoint) {
+        copy(d.digits.data(), d.point);
+        *out++ = '.';
+        copy(d.digits.data() + d.point, d.length - d.point);
     } else if (lowestPoint <= d.point && d.point <= 0) {
-        buffer_ += "0.";
-        buffer_.append(static_cast<std::size_t>(-d.point), '0');
-        buffer_ += digits;
+        *out++ = '0';
+        *out++ = '.';
+        zeros(-d.point);
+        copy(d.digits.data(), d.length);
     } else {
-        buffer_ += digits.front();
-        if (digits.size() > 1) {
-            buffer_ += '.';
-            buffer_ += digits.substr(1);
+        *out++ = d.digits[0];
+        if (d.length > 1) {
+            *out++ = '.';
+            copy(d.digits.data() + 1, d.length - 1);
         }
         int const exponent = d.point - 1;
-        buffer_ += exponent < 0 ? "e-" : "e+";
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
         int const magnitude = std::abs(exponent);
         if (magnitude < 10) {
-            buffer_ += '0';
+            *out++ = '0';
         }
-        std::array<char, 8> text{};
-        buffer_.append(text.data(),
-                       std::to_chars(text.data(), text.data() + text.size(), magnitude).ptr);
+        out = std::to_chars(out, text.data() + text.size(), magnitude).ptr;
     }
+    put(std::string_view(text.data(), static_cast<std::size_t>(out - text.data())));
     return *this;
 }
 

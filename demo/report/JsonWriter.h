@@ -4,8 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -87,12 +88,41 @@ private:
     void close(char bracket, bool isObject);
     void newLine(std::size_t depth);
     void quoted(std::string_view text);
-    /// Hands the buffer to the stream once it is full, or whatever it holds when `always`.
-    void spill(bool always = false);
+    /// Room for `bytes` more bytes, at most bufferSize, in the buffer: what it holds goes to the
+    /// stream first when it has less.
+    char* room(std::size_t bytes) {
+        if (used_ + bytes > bufferSize) {
+            spill();
+        }
+        return buffer_.get() + used_;
+    }
+    void put(char c) {
+        *room(1) = c;
+        ++used_;
+    }
+    /// `text` of any length.
+    void put(std::string_view text) {
+        if (used_ + text.size() > bufferSize) {
+            putPieces(text);
+            return;
+        }
+        std::memcpy(buffer_.get() + used_, text.data(), text.size());
+        used_ += text.size();
+    }
+    /// `text`, in pieces of the buffer's room.
+    void putPieces(std::string_view text);
+    /// Hands what the buffer holds to the stream.
+    void spill();
+
+    /// The buffer's size; it goes to the stream whenever a token finds too little room in it.
+    static constexpr std::size_t bufferSize = std::size_t{1} << 16U;
+    /// The most that one number asks room for.
+    static constexpr std::size_t tokenRoom = 256;
 
     std::ostream& out_;
     Layout layout_;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
     std::vector<Level> levels_;
     bool afterKey_ = false;
 };

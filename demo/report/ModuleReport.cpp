@@ -429,4 +429,22 @@ std::string_view keyText(ApiKey const& key, std::string& buffer) {
     return buffer;
 }
 
+std::string_view KeyText::of(DbNode const& node) {
+    // A node's key is its domain's and its own segment.
+    DbDomain const* const domain = node.domain;
+    if (domain == nullptr || domain->key.isNull()) {
+        return keyText(node.key, text_);
+    }
+    if (domain != domain_) {
+        keyText(domain->key, domainText_);
+        domain_ = domain;
+    }
+    text_ = domainText_;
+    if (!text_.empty()) {
+        text_ += '/';
+    }
+    text_ += node.key.leaf();
+    return text_;
+}
+
 } // namespace kawm::demo::module_report

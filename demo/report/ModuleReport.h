@@ -218,4 +218,18 @@ void forEachNode(Container const& container, Visit const& visit) {
 /// `key` as text ("site/zone-a", "" for the empty key) in `buffer`, which it reuses.
 std::string_view keyText(ApiKey const& key, std::string& buffer);
 
+/// The texts of nodes' keys, asked one after the other: the text of the domain met last is
+/// kept, so that the nodes of one domain cost the text of their last segment each.
+class KeyText {
+public:
+    /// The text of `node`'s key ("site/zone-a/pump-1", "" for the database), valid until the
+    /// next call.
+    std::string_view of(DbNode const& node);
+
+private:
+    DbDomain const* domain_ = nullptr;
+    std::string domainText_;
+    std::string text_;
+};
+
 } // namespace kawm::demo::module_report

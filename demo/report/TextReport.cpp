@@ -119,19 +119,33 @@ private:
     std::string line_;
 };
 
-// At most three decimals, without trailing zeros.
+// At most three decimals, without trailing zeros: the thousandths the value rounds to, written
+// as an integer with its point.
 std::string number(double value) {
-    std::array<char, 64> buffer{};
-    double const rounded = std::round(value * 1000) / 1000;
-    auto const [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), rounded == 0 ? 0.0 : rounded,
-                      std::chars_format::fixed, 3);
-    std::string text = error == std::errc() ? std::string(buffer.data(), end) : "?";
-    if (text.find('.') != std::string::npos) {
-        text.erase(text.find_last_not_of('0') + 1);
-        if (text.back() == '.') {
-            text.pop_back();
+    double const thousandths = std::round(value * 1000);
+    if (!(std::abs(thousandths) < 1e15)) {
+        std::array<char, 64> buffer{};
+        auto const [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                                std::chars_format::fixed, 3);
+        return error == std::errc() ? std::string(buffer.data(), end) : "?";
+    }
+    auto const whole = static_cast<std::int64_t>(thousandths);
+    if (whole == 0) {
+        return "0";
+    }
+    std::uint64_t const magnitude =
+        whole < 0 ? 0 - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
+    std::string text = whole < 0 ? "-" : "";
+    text += std::to_string(magnitude / 1000);
+    if (std::uint64_t fraction = magnitude % 1000; fraction != 0) {
+        int places = 3;
+        for (; fraction % 10 == 0; fraction /= 10) {
+            --places;
         }
+        std::string const digits = std::to_string(fraction);
+        text += '.';
+        text.append(static_cast<std::size_t>(places) - digits.size(), '0');
+        text += digits;
     }
     return text;
 }
@@ -190,20 +204,30 @@ std::string keyOf(std::string_view text) {
     return text.empty() ? "(database)" : std::string(text);
 }
 
-std::string key(DbNode const* node, char const* none = "none") {
+// The text of `node`'s key, "(database)" for the database's, or `none` for no node; valid until
+// the next call on the thread. The keys of a domain's nodes, which the report names one after
+// another, cost their last segment each.
+std::string_view keyView(DbNode const* node, char const* none = "none") {
     if (node == nullptr) {
         return none;
     }
-    std::string text;
-    module_report::keyText(node->key, text);
-    return keyOf(text);
+    thread_local module_report::KeyText keys;
+    std::string_view const text = keys.of(*node);
+    return text.empty() ? "(database)" : text;
+}
+
+std::string key(DbNode const* node, char const* none = "none") {
+    return std::string(keyView(node, none));
 }
 
 template <class List>
 std::string keys(List const& list, char const* none = "none") {
     std::string text;
     for (DbNode const* const entry : list) {
-        text += (text.empty() ? "" : ", ") + key(entry, "(unresolved)");
+        if (!text.empty()) {
+            text += ", ";
+        }
+        text += keyView(entry, "(unresolved)");
     }
     return text.empty() ? none : text;
 }

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +79,54 @@ TEST(JsonWriter, WritesNumbersInTheFewestDigitsThatReadBack) {
         if (std::isfinite(c.value)) {
             EXPECT_EQ(nlohmann::json::parse(document.line).get<double>(), c.value) << c.text;
         }
+    }
+}
+
+// The significant digits of `text`, a number as JsonWriter or to_chars writes it.
+std::string significantDigits(std::string_view text) {
+    std::string digits;
+    for (char const c : text.substr(0, text.find_first_of("eE"))) {
+        if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) {
+            digits += c;
+        }
+    }
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return digits;
+}
+
+// Values as the reports round them, to six and to twelve decimals, and others of every size:
+// each reads back as itself, in as few digits as to_chars finds.
+TEST(JsonWriter, WritesEveryNumberInTheShortestDigits) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> spread(-1, 1);
+    std::vector<double> values;
+    for (int i = 0; i < 20000; ++i) {
+        double const unit = spread(random);
+        double const large = unit * std::pow(10.0, static_cast<double>(random() % 12));
+        values.push_back(std::round(large * 1e6) / 1e6);
+        values.push_back(std::round(unit * 1e12) / 1e12);
+        values.push_back(large);
+        values.push_back(unit * std::pow(10.0, -static_cast<double>(random() % 20)));
+    }
+    for (double const edge : {0.1, 0.01, 0.001, 1e-4, 9.999999999999999e-5, 0.999999999999999,
+                              99999.99999999999, 999999999999999.0, 1e15 - 0.5}) {
+        values.push_back(edge);
+    }
+    for (double const value : values) {
+        std::ostringstream out;
+        {
+            JsonWriter writer(out, Layout::line);
+            writer.number(value);
+        }
+        std::string const text = out.str();
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+        std::array<char, 64> shortest{};
+        auto const end = std::to_chars(shortest.data(), shortest.data() + shortest.size(), value,
+                                       std::chars_format::scientific)
+                             .ptr;
+        EXPECT_EQ(significantDigits(text),
+                  significantDigits(std::string_view(shortest.data(), end)))
+            << text;
     }
 }
 

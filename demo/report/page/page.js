@@ -906,28 +906,13 @@
     for (let k = 0; k < view.shown; ++k) shownMark[view.found[k]] = 0;
   }
 
-  // A scale bar a round length long, at least 100 pixels, in the plan's lower left corner.
-  function drawScaleBar() {
+  // The scale bar under the views: a round length, at least 100 pixels long.
+  const scaleBar = document.getElementById('scalebar-bar');
+  const scaleLength = document.getElementById('scalebar-length');
+  function showScale() {
     const length = niceAtLeast(100 / state.scale);
-    const quarter = (length * state.scale) / 4;
-    const plan = views[0];
-    const x = plan.x + 14;
-    const y = plan.y + plan.h - 28;
-    ctx.fillStyle = 'rgba(255, 255, 255, .85)';
-    ctx.fillRect(x - 8, y - 6, 4 * quarter + 16 + 24, 28);
-    for (let k = 0; k < 4; ++k) {
-      ctx.fillStyle = k % 2 === 0 ? '#333' : '#fff';
-      ctx.fillRect(x + k * quarter, y, quarter, 5);
-    }
-    ctx.strokeStyle = '#333';
-    ctx.lineWidth = 1;
-    ctx.strokeRect(x + 0.5, y + 0.5, 4 * quarter, 5);
-    ctx.font = '9px system-ui, "DejaVu Sans", sans-serif';
-    ctx.fillStyle = '#666';
-    ctx.textAlign = 'left';
-    ctx.fillText('0', x - 2, y + 16);
-    ctx.textAlign = 'center';
-    ctx.fillText(coordinate(length, length) + ' m', x + 4 * quarter, y + 16);
+    scaleBar.style.width = (length * state.scale).toFixed(1) + 'px';
+    scaleLength.textContent = coordinate(length, length) + ' m';
   }
 
   const status = document.getElementById('status');
@@ -956,18 +941,12 @@
       ctx.restore();
       drawTicks(view);
     });
-    drawScaleBar();
+    showScale();
     const shownCount = Math.max(views[0].shown, views[1].shown);
     status.textContent = plural(shownCount, 'object') + ' in view' +
-      (detailShown.every(Boolean) ? '' : ', as dots') + ' · ' + formatScale();
-    lastDraw = performance.now() - started;
-    return lastDraw;
+      (detailShown.every(Boolean) ? '' : ', as dots');
+    return performance.now() - started;
   }
-  let lastDraw = 0;
-  const formatScale = () => {
-    const metres = 100 / state.scale;
-    return '100 px = ' + (metres >= 1 ? number(Number(metres.toPrecision(3))) : number(Number(metres.toPrecision(2)))) + ' m';
-  };
 
   function drawTicks(view) {
     const step = niceAtLeast(64 / state.scale);
