@@ -20,10 +20,11 @@ class VoObjectsList;
 
 /// Binds a model object, its owner, to a world object. The database makes object aspects
 /// through the aspect factory (allocator id 0) and owns them; each aspect owns its world
-/// object, if any, and deletes it when it lets go of it: on removal, on replacement, on a failed
-/// creation and on its own destruction. The aspect embeds the external reference through which
-/// its world object names the owner again: while the aspect holds a world object that it
-/// created or was handed, that object's VoObj::externRef is this embedded reference.
+/// object, if any, and deletes it when it lets go of it: on removal, on replacement, on a
+/// creation whose initialisation fails and on its own destruction. The aspect embeds the
+/// external reference through which its world object names the owner again: while the aspect
+/// holds a world object that it created or was handed, that object's VoObj::externRef is this
+/// embedded reference.
 ///
 /// An object's aspect of type 0 is its object aspect when its secondary type is 0; a prototype
 /// aspect (secondary type 11) shares type 0, so an object carrying one has no object aspect.
@@ -151,13 +152,25 @@ private:
     void removeVoObj();
     /// Makes a world object through the world-object factory from `data` and initialises it
     /// for the owner; links it to the embedded reference only when the initialisation
-    /// succeeds, and deletes it when it fails. A world object held before is deleted first.
-    /// True when the aspect holds the new world object.
+    /// succeeds, and deletes it when the initialisation fails. A world object held before is
+    /// deleted first. True when the aspect holds the new world object.
+    ///
+    /// An exception from the initialisation or from its status passes through and leaves the
+    /// aspect holding the new world object, which it owns and deletes like any other, not linked
+    /// to the embedded reference: its VoObj::externRef is what the initialisation left there.
     [[nodiscard]] bool createVoObj(VoObjCreationData const& data);
     /// Replaces the world object by a new one made from `data`: the old one's attached children
     /// are attached to the new one and its logical collections take the new one in, both in
     /// their order; the new object's relative location puts it at `data.location` in the world.
     /// False when the creation fails: the old object is gone and nothing is carried over.
+    ///
+    /// An exception while the old object's children and collections are noted changes nothing;
+    /// one from deleting the old object or from the creation leaves what removeVoObj's or
+    /// createVoObj's leaves. An exception after the creation, while the children and
+    /// collections are carried over or the new object is placed, leaves the aspect holding the
+    /// new object, linked to the reference, with the children and collections carried over so
+    /// far, from the first and in their order; the others stay as the old object's deletion
+    /// left them.
     [[nodiscard]] bool recreateVoObj(VoObjCreationData const& data);
     /// @}
 

@@ -1,6 +1,7 @@
-// kawm-bench --memory-split: the heap a million model objects take, layer by layer (and what the
-// location-updates cache keeps when each of them moves once), beside the sizes of the classes
-// each layer adds, as one JSON object.
+// kawm-bench --memory-split: the memory a million model objects take, layer by layer (and what
+// the location-updates cache keeps when each of them moves once), beside the sizes of the classes
+// each layer adds, as one JSON object. Memory is the process's resident anonymous memory: what
+// the layers write, not what the heap keeps in reserve for them untouched.
 #include "MemorySplit.h"
 
 #include "DbDomain.h"
@@ -13,9 +14,8 @@
 #include "VoObjFactory.h"
 #include "VoObjLocationUpdatesCache.h"
 
-#include <malloc.h>
-
 #include <cstdio>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,34 +24,40 @@ namespace bench {
 
 namespace {
 
-// Bytes of the heap in use, small blocks and mapped ones.
-long long heapInUse() {
-    struct mallinfo2 const info = mallinfo2();
-    return static_cast<long long>(info.uordblks) + static_cast<long long>(info.hblkhd);
+// Bytes of anonymous memory the process holds resident (RssAnon, counted in KiB).
+long long residentAnonymous() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("RssAnon:")) {
+            return std::stoll(line.substr(line.find_first_not_of(' ', 8))) * 1024;
+        }
+    }
+    throw std::runtime_error("bench: /proc/self/status tells no RssAnon");
 }
 
 } // namespace
 
 int reportMemorySplit(std::size_t n) {
     kaWmInit();
-    std::vector<KaObj*> objects;
-    objects.reserve(n);
+    // Written before the first measure, so that its pages count in none of the layers.
+    std::vector<KaObj*> objects(n);
     DbDomain database(L"plant");
 
     // Nodes, unnamed as the database leaves them: node, key segment, domain slot and segment
     // index, and identifier slot.
-    long long const start = heapInUse();
+    long long const start = residentAnonymous();
     DbDomain& area = database.createDomain("area");
     for (std::size_t k = 0; k < n; ++k) {
-        objects.push_back(&area.createNode<KaObj>("n" + std::to_string(k)));
+        objects[k] = &area.createNode<KaObj>("n" + std::to_string(k));
     }
-    long long const nodes = heapInUse();
+    long long const nodes = residentAnonymous();
     for (KaObj* obj : objects) {
         if (obj->createAspect(KaWmObjAspect::allocatorId) == nullptr) {
             throw std::logic_error("bench: the aspect factory knows no object aspect");
         }
     }
-    long long const aspects = heapInUse();
+    long long const aspects = residentAnonymous();
     for (KaObj* obj : objects) {
         VoObjCreationData data;
         data.objType = VoObjFactory::part;
@@ -59,18 +65,18 @@ int reportMemorySplit(std::size_t n) {
             throw std::logic_error("bench: a world object could not be created");
         }
     }
-    long long const worlds = heapInUse();
+    long long const worlds = residentAnonymous();
     // Every world object moved once: what the location-updates cache keeps of the moves.
     for (KaObj* obj : objects) {
         kaWmObjAspectOf(*obj)->voObj()->place(UXTran3D());
     }
-    long long const moves = heapInUse();
+    long long const moves = residentAnonymous();
     VoObjLocationUpdatesCache::drain();
 
     auto const per = [n](long long bytes) {
         return static_cast<double>(bytes) / static_cast<double>(n);
     };
-    std::printf("{\"objects\": %zu, \"heap_per_object\": %.1f, \"nodes_keys_index_ids\": %.1f, "
+    std::printf("{\"objects\": %zu, \"resident_per_object\": %.1f, \"nodes_keys_index_ids\": %.1f, "
                 "\"aspects\": %.1f, "
                 "\"world_objects\": %.1f, \"location_updates\": %.1f, "
                 "\"sizeof_KaObj\": %zu, \"sizeof_DbNode\": %zu, \"sizeof_ApiKey\": %zu, "

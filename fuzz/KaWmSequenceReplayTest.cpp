@@ -1,5 +1,6 @@
 // Operation sequences against the reference model: the corpus in the tree, then seeded random
 // sequences; each must end without finding.
+#include "SequenceDecoder.h"
 #include "SequenceHarness.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,26 @@ void print(char const* what, Figures const& figures) {
               << figures.operations << " operations, " << figures.findings << " findings\n";
 }
 
+// The codes are fixed: a byte names the operation of its value modulo 32 whatever operations are
+// added, and a code past them names none.
+TEST(SequenceDecoder, AnOperationByteNamesTheSameOperationForGood) {
+    using namespace sequence_harness;
+    struct Case {
+        std::uint8_t byte;
+        int op;
+    };
+    Case const cases[] = {{0, create},      {5, attach},     {14, strangerPutIn},
+                          {32 + 5, attach}, {224 + 9, join}, {255, 31},
+                          {15, 15}};
+    for (Case const& c : cases) {
+        std::vector<Step> const steps = decode(std::vector<std::uint8_t>{c.byte, 1, 2, 3, 4}, 1);
+        ASSERT_EQ(steps.size(), 1U);
+        EXPECT_EQ(steps[0].op, c.op) << int{c.byte};
+        EXPECT_EQ(steps[0].known(), c.op < opCount) << int{c.byte};
+        EXPECT_EQ(steps[0].args[1], 2);
+    }
+}
+
 TEST(SequenceReplay, CorpusAgreesWithTheReferenceModel) {
     Figures figures;
     std::vector<std::filesystem::path> files;
@@ -48,6 +69,13 @@ TEST(SequenceReplay, CorpusAgreesWithTheReferenceModel) {
     for (auto const& file : files) {
         std::ifstream in(file, std::ios::binary);
         std::vector<std::uint8_t> const bytes{std::istreambuf_iterator<char>(in), {}};
+        // A code that names no operation yet would name the next operation added.
+        for (sequence_harness::Step const& step :
+             sequence_harness::decode(bytes, sequence_harness::maxOperations)) {
+            EXPECT_TRUE(step.known()) << file.filename().string() << ": operation code " << step.op
+                                      << " names no operation; give the step a code "
+                                      << "below " << sequence_harness::opCount;
+        }
         replay(bytes, file.filename().string(), figures);
     }
     print("corpus", figures);

@@ -37,7 +37,7 @@ std::vector<Step> decode(std::span<std::uint8_t const> bytes, std::size_t limit)
     Reader reader(bytes);
     while (!reader.atEnd() && steps.size() < limit) {
         Step step;
-        step.op = reader.next(opCount);
+        step.op = reader.next(opCodes);
         step.args[0] = reader.next(nodeCount);
         for (std::size_t i = 1; i < step.args.size(); ++i) {
             step.args[i] = reader.next(256);
@@ -50,8 +50,8 @@ std::vector<Step> decode(std::span<std::uint8_t const> bytes, std::size_t limit)
 std::string describe(std::vector<Step> const& steps) {
     std::ostringstream text;
     for (Step const& s : steps) {
-        text << ' ' << opNames[static_cast<std::size_t>(s.op)] << '(' << s.args[0] << ','
-             << s.args[1] << ',' << s.args[2] << ',' << s.args[3] << ')';
+        text << ' ' << (s.known() ? opNames[static_cast<std::size_t>(s.op)] : "nothing") << '('
+             << s.args[0] << ',' << s.args[1] << ',' << s.args[2] << ',' << s.args[3] << ')';
     }
     return text.str();
 }

@@ -37,6 +37,9 @@ SequenceReport runSequence(std::span<std::uint8_t const> bytes) {
     {
         Sequence sequence(ledger, report);
         for (Step const& step : decode(bytes, maxOperations)) {
+            if (!step.known()) {
+                continue;
+            }
             ++report.operations;
             if (!run(sequence, step)) {
                 break;

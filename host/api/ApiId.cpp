@@ -2,7 +2,10 @@
 
 #include "ApiNodeTable.h"
 
-// ApiId::setNode reads the identifier a node keeps, so it lives with the node (DbNode.cpp).
+void ApiId::setNode(DbNode const* node) noexcept {
+    // A live node has enrolled, so the table knows how to ask it.
+    *this = node == nullptr ? ApiId() : ApiNodeTable::the().nodes()->id(*node);
+}
 
 void ApiId::getKey(ApiKey& key) const {
     ApiKey const* const found = ApiNodeTable::the().key(*this);

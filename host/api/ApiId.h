@@ -39,3 +39,5 @@ private:
     std::uint32_t slot_ = 0;
     std::uint32_t generation_ = 0;
 };
+
+static_assert(sizeof(ApiId) == 8, "an identifier is its slot and its generation");

@@ -2,17 +2,7 @@
 
 #include "ApiNodeTable.h"
 
-#include <atomic>
-
-namespace {
-
-std::atomic<ApiIdList::DatabaseOf> databaseOf{nullptr};
-
-} // namespace
-
-void ApiIdList::setDatabaseOf(DatabaseOf answer) noexcept {
-    databaseOf.store(answer, std::memory_order_release);
-}
+#include <utility>
 
 ApiIdList::ApiIdList(ApiId const& first)
     : ids_{first} {}
@@ -23,20 +13,20 @@ void ApiIdList::addId(ApiId const& id) {
 
 bool ApiIdList::getCommonKey(ApiKey& key) const {
     ApiNodeTable const& table = ApiNodeTable::the();
-    DatabaseOf const database = databaseOf.load(std::memory_order_acquire);
     DbNode const* const firstNode = table.node(ids_.front());
     if (firstNode == nullptr) {
         return false;
     }
-    DbNode const* const firstDatabase = database != nullptr ? database(firstNode) : nullptr;
-    ApiKey common = *table.key(ids_.front());
+    // A live node has enrolled, so the table knows how to ask it.
+    ApiNodeTable::Nodes const& nodes = *table.nodes();
+    DbNode const& firstDatabase = nodes.database(*firstNode);
+    ApiKey common = nodes.key(*firstNode);
     for (auto it = ids_.begin() + 1; it != ids_.end(); ++it) {
         DbNode const* const node = table.node(*it);
-        if (node == nullptr || (database != nullptr && database(node) != firstDatabase)) {
+        if (node == nullptr || &nodes.database(*node) != &firstDatabase) {
             return false;
         }
-        ApiKey const* const next = table.key(*it);
-        common = common.commonKey(*next);
+        common = common.commonKey(nodes.key(*node));
     }
     key = std::move(common);
     return true;

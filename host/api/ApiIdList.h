@@ -12,14 +12,6 @@ class DbNode;
 /// Identifiers in the order they were added; at least one.
 class API_EXPORT ApiIdList {
 public:
-    /// The database that holds a node: the root of its domain tree, the node itself when it lies
-    /// in no domain. Keys are paths within one database, so only the database library can say
-    /// whether two keys can be compared at all.
-    using DatabaseOf = DbNode const* (*)(DbNode const* node) noexcept;
-    /// Installs the database library's answer; it does so once, when it is loaded. Until then
-    /// every node counts as one database's.
-    static void setDatabaseOf(DatabaseOf databaseOf) noexcept;
-
     explicit ApiIdList(ApiId const& first);
 
     void addId(ApiId const& id);
@@ -27,7 +19,8 @@ public:
 
     /// Writes into `key` the longest key that begins the keys of all the identifiers and
     /// answers true; answers false, leaving `key` as it was, when an identifier designates
-    /// nothing or when the nodes lie in different databases: their keys share no path.
+    /// nothing or when the nodes lie in different databases (ApiNodeTable::Nodes::database):
+    /// their keys share no path.
     bool getCommonKey(ApiKey& key) const;
 
 private:

@@ -98,3 +98,5 @@ private:
 
     Segment const* last_ = nullptr;
 };
+
+static_assert(sizeof(ApiKey) == sizeof(void*), "a key is one pointer to its last segment");

@@ -11,16 +11,14 @@ ApiNodeTable& ApiNodeTable::make() {
     return *table;
 }
 
-ApiId ApiNodeTable::enroll(DbNode* node, ApiKey const* key, std::uint32_t tag) {
+ApiId ApiNodeTable::enroll(DbNode* node, Nodes const& nodes, std::uint32_t tag) {
     if (tag > maxTag) {
         throw std::invalid_argument("ApiNodeTable::enroll: no such tag");
     }
-    std::ptrdiff_t const offset =
-        reinterpret_cast<char const*>(key) - reinterpret_cast<char const*>(node);
-    if (keyOffset_ == noOffset) {
-        keyOffset_ = offset;
-    } else if (offset != keyOffset_) {
-        throw std::logic_error("ApiNodeTable::enroll: a node holds its key elsewhere");
+    if (nodes_ == nullptr) {
+        nodes_ = &nodes;
+    } else if (nodes_ != &nodes) {
+        throw std::logic_error("ApiNodeTable::enroll: nodes of another library");
     }
     std::uint32_t slot = freeHead_;
     if (slot == noSlot) {
@@ -58,9 +56,5 @@ void ApiNodeTable::withdraw(ApiId id) noexcept {
 
 ApiKey const* ApiNodeTable::key(ApiId id) const noexcept {
     Slot const* const entry = live(id);
-    if (entry == nullptr) {
-        return nullptr;
-    }
-    return reinterpret_cast<ApiKey const*>(reinterpret_cast<char const*>(entry->node()) +
-                                           keyOffset_);
+    return entry == nullptr ? nullptr : &nodes_->key(*entry->node());
 }

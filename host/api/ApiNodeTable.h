@@ -22,8 +22,33 @@ class DbNode;
 /// its kind, which its identifier carries, so that resolving an identifier to a node of one kind
 /// reads the slot alone and a node learns its kind from its own identifier. A slot takes 12
 /// bytes. The table lives until the process ends.
+///
+/// The identifier library knows nodes only as the table holds them: what else it needs of a
+/// node (its identifier, its key, its database) it asks through Nodes, the one way from this
+/// library to the library that defines nodes, which hands its answers over with each enrolment.
 class API_EXPORT ApiNodeTable {
 public:
+    /// What the identifier library asks of the library whose nodes enrol. That library keeps one
+    /// instance for the process and passes it with every enrolment; no node exists before.
+    class Nodes {
+    public:
+        Nodes(Nodes const&) = delete;
+        Nodes& operator=(Nodes const&) = delete;
+
+        /// The identifier that `node` was enrolled with.
+        virtual ApiId id(DbNode const& node) const noexcept = 0;
+        /// The key of `node`, which lives as long as the node.
+        virtual ApiKey const& key(DbNode const& node) const noexcept = 0;
+        /// The database that holds `node`: the root of its domain tree, the node itself when it
+        /// lies in no domain. Keys are paths within one database, so only the node's library can
+        /// say whether two keys can be compared at all.
+        virtual DbNode const& database(DbNode const& node) const noexcept = 0;
+
+    protected:
+        constexpr Nodes() noexcept = default;
+        ~Nodes() = default;
+    };
+
     /// The table; inline, since every resolution of an identifier asks for it.
     static ApiNodeTable& the() {
         ApiNodeTable* const table = instance_.load(std::memory_order_acquire);
@@ -35,6 +60,9 @@ public:
 
     /// The tags a node can enrol with: 0 to maxTag.
     static constexpr std::uint32_t maxTag = 2;
+    /// The identifiers a slot gives out, one a generation, before it retires for good: the
+    /// generation counts in the 30 bits above the tag, and no count comes back.
+    static constexpr std::uint32_t generationsPerSlot = (1U << 30) - 1;
     /// The tag that `id` carries, one of a node's identifiers.
     static std::uint32_t tagOf(ApiId id) noexcept { return id.generation_ & tagMask; }
 
@@ -53,6 +81,9 @@ public:
     ApiKey const* key(ApiId id) const noexcept;
     /// The number of enrolled nodes.
     std::size_t size() const noexcept { return enrolled_; }
+    /// The answers of the library whose nodes enrol; null before the first enrolment, when no
+    /// node exists to ask about.
+    Nodes const* nodes() const noexcept { return nodes_; }
     /// @}
 
 private:
@@ -61,10 +92,10 @@ private:
     friend class DbNode;
     ApiNodeTable() = default;
 
-    /// Enrols `node`, of kind `tag` (at most maxTag), whose key lives at `key` for as long as the
-    /// node does; answers the identifier that designates it. Every node holds its key at the
-    /// same place, so a slot keeps only the node: throws std::logic_error for a key elsewhere.
-    ApiId enroll(DbNode* node, ApiKey const* key, std::uint32_t tag);
+    /// Enrols `node`, of kind `tag` (at most maxTag), whose library answers through `nodes`;
+    /// answers the identifier that designates it. One library's nodes enrol: throws
+    /// std::logic_error for answers other than the first enrolment's.
+    ApiId enroll(DbNode* node, Nodes const& nodes, std::uint32_t tag);
     /// Withdraws the node that `id` designates; nothing when it designates none.
     void withdraw(ApiId id) noexcept;
 
@@ -83,6 +114,7 @@ private:
         void setNode(DbNode* held) noexcept { std::memcpy(word.data(), &held, sizeof word); }
     };
     static_assert(sizeof(std::uintptr_t) == sizeof(Slot::word), "a word holds a node's address");
+    static_assert(sizeof(Slot) == 12 && alignof(Slot) == 4, "a slot takes 12 bytes");
 
     /// Makes the table at the first call, from whichever library asks first.
     static ApiNodeTable& make();
@@ -102,8 +134,8 @@ private:
 
     std::vector<Slot> slots_;
     std::uint32_t freeHead_ = noSlot;
-    /// Where a node holds its key, in bytes from its start; set by the first enrolment.
-    std::ptrdiff_t keyOffset_ = noOffset;
+    /// Set by the first enrolment.
+    Nodes const* nodes_ = nullptr;
     std::size_t enrolled_ = 0;
 
     /// The low bits of a generation: the tag of a live slot, `freeTag` in a free one.
@@ -111,8 +143,8 @@ private:
     static constexpr std::uint32_t tagMask = (1U << tagBits) - 1;
     static constexpr std::uint32_t freeTag = tagMask;
     /// The last generation of a slot, which then retires: no identifier ever comes back.
-    static constexpr std::uint32_t lastCount = UINT32_MAX >> tagBits;
-    static_assert(maxTag < freeTag);
+    static constexpr std::uint32_t lastCount = generationsPerSlot;
+    static_assert(lastCount == UINT32_MAX >> tagBits, "the count fills the bits above the tag");
+    static_assert(maxTag < freeTag, "no live slot carries the free tag");
     static constexpr std::uint32_t noSlot = UINT32_MAX;
-    static constexpr std::ptrdiff_t noOffset = PTRDIFF_MIN;
 };

@@ -66,3 +66,5 @@ private:
     /// it can hold a member of the class that holds the container.
     bool many_ = false;
 };
+
+static_assert(sizeof(DbAspectContainer) == 2 * sizeof(void*), "a container is two words");

@@ -1,6 +1,7 @@
 #include "DbDomain.h"
 
 #include "DbIterator.h"
+#include "UXLinearProbing.h"
 
 #include <algorithm>
 #include <functional>
@@ -155,6 +156,7 @@ std::uint64_t DbDomain::hashOf(std::string_view segment) noexcept {
 
 std::size_t DbDomain::findBucket(std::string_view segment, std::uint64_t hash) const noexcept {
     std::uint16_t const tag = Bucket::tagOf(hash);
+    // Ends: the index is at most three quarters full (adopt), so a free bucket ends every run.
     for (std::size_t i = hash & bucketMask_;; i = (i + 1) & bucketMask_) {
         Bucket const& bucket = buckets_[i];
         std::uint32_t const position = bucket.position();
@@ -171,6 +173,7 @@ std::size_t DbDomain::findBucket(std::string_view segment, std::uint64_t hash) c
 }
 
 void DbDomain::index(std::uint32_t position, std::uint64_t hash) noexcept {
+    // Ends, as findBucket does: a free bucket is always left.
     std::size_t i = hash & bucketMask_;
     while (buckets_[i].position() != empty) {
         i = (i + 1) & bucketMask_;
@@ -178,25 +181,14 @@ void DbDomain::index(std::uint32_t position, std::uint64_t hash) noexcept {
     buckets_[i] = {position, hash};
 }
 
-// Removes by shifting back the entries of the probe run behind the bucket, so that the index
-// needs no tombstones.
 void DbDomain::unindex(std::size_t bucket) noexcept {
-    std::size_t hole = bucket;
-    for (std::size_t next = (hole + 1) & bucketMask_; buckets_[next].position() != empty;
-         next = (next + 1) & bucketMask_) {
-        // A bucket keeps only the top of its hash: the home comes from the segment again.
-        std::size_t const home =
-            hashOf(nodes_[buckets_[next].position()]->key.leaf()) & bucketMask_;
-        // The entry at `next` may move into the hole unless its home lies after the hole, up to
-        // `next`, cyclically.
-        bool const staysPut =
-            hole <= next ? hole < home && home <= next : hole < home || home <= next;
-        if (!staysPut) {
-            buckets_[hole] = buckets_[next];
-            hole = next;
-        }
-    }
-    buckets_[hole] = Bucket();
+    // A bucket keeps only the top of its hash: an entry's home comes from its segment again.
+    uxRemoveFromProbeRun(
+        buckets_.get(), bucketMask_, bucket,
+        [](Bucket const& entry) noexcept { return entry.position() == empty; },
+        [this](Bucket const& entry) noexcept {
+            return hashOf(nodes_[entry.position()]->key.leaf()) & bucketMask_;
+        });
 }
 
 void DbDomain::reindex(std::size_t buckets) {

@@ -96,6 +96,7 @@ private:
             return static_cast<std::uint16_t>(hash >> 48);
         }
     };
+    static_assert(sizeof(Bucket) == 6 && alignof(Bucket) == 2, "a bucket takes six bytes");
 
     static std::uint64_t hashOf(std::string_view segment) noexcept;
     /// The bucket that holds `segment`, or the empty bucket where it would go.

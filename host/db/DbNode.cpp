@@ -1,27 +1,36 @@
 #include "DbNode.h"
 
 #include "ApiBlockPool.h"
-#include "ApiIdList.h"
 #include "ApiNodeTable.h"
 #include "DbDomain.h"
 
 namespace {
 
-DbNode const* databaseOf(DbNode const* node) noexcept {
-    while (node->domain != nullptr) {
-        node = node->domain;
-    }
-    return node;
-}
+// What the identifier library asks of this library's nodes. Final, and never deleted through
+// its base, whose destructor is protected.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): trivially destructible on purpose
+class NodeAnswers final : public ApiNodeTable::Nodes {
+public:
+    constexpr NodeAnswers() noexcept = default;
 
-// Identifiers learn which database holds a node as soon as this library is loaded, before any
-// node can exist.
-[[maybe_unused]] bool const databaseOfInstalled = (ApiIdList::setDatabaseOf(&databaseOf), true);
+    ApiId id(DbNode const& node) const noexcept override { return node.id(); }
+    ApiKey const& key(DbNode const& node) const noexcept override { return node.key; }
+    DbNode const& database(DbNode const& node) const noexcept override {
+        DbNode const* root = &node;
+        while (root->domain != nullptr) {
+            root = root->domain;
+        }
+        return *root;
+    }
+};
+
+// Trivially destructible, so that nodes destroyed while the process exits still find it.
+constinit NodeAnswers const answers;
 
 } // namespace
 
 DbNode::DbNode(Kind kind)
-    : id_(ApiNodeTable::the().enroll(this, &key, static_cast<std::uint32_t>(kind))) {}
+    : id_(ApiNodeTable::the().enroll(this, answers, static_cast<std::uint32_t>(kind))) {}
 
 DbNode::~DbNode() {
     ApiNodeTable::the().withdraw(id_);
@@ -43,10 +52,4 @@ void DbNode::operator delete(void* node, std::size_t size) noexcept {
 void DbNode::operator delete(void* node, std::size_t /*size*/,
                              std::align_val_t alignment) noexcept {
     ::operator delete(node, alignment);
-}
-
-// An identifier library function, defined here because it reads what the node keeps: every
-// live node holds the identifier it was enrolled with.
-void ApiId::setNode(DbNode const* node) noexcept {
-    *this = node == nullptr ? ApiId() : node->id();
 }

@@ -20,8 +20,9 @@ class DbDomain;
 ///
 /// Every node is of one of the three kinds the database knows, fixed at construction and carried
 /// by its identifier, so that telling a database object from a domain needs no cast (isDbObj())
-/// and the node spends no byte on it. A node is 40 bytes: what the layout publishes, its
-/// identifier and its table of virtual functions.
+/// and the node spends no byte on it. Only the three classes of those kinds make a node, each
+/// of its own kind, so that a node's kind says which of them it is. A node is 40 bytes: what the
+/// layout publishes, its identifier and its table of virtual functions.
 ///
 /// `key`, `domain` and `name` are the database's published layout: they are read directly, and
 /// the database keeps `key` and `domain` in step with the domain tree, so host code changes at
@@ -65,9 +66,15 @@ public:
     /// which whoever shows it takes from `key` (ApiKey::leaf).
     RWClassicWString name;
 
-protected:
+private:
+    // The classes of the three kinds, and no other, make nodes.
+    friend class DbDomain;
+    friend class DbInstanceMgr;
+    friend class DbObj;
     explicit DbNode(Kind kind);
 
-private:
     ApiId id_;
 };
+
+static_assert(sizeof(DbNode) == 40,
+              "a node is its table pointer, key, domain, name and identifier");

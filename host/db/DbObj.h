@@ -36,3 +36,6 @@ protected:
 private:
     bool excludedMark_ = false;
 };
+
+static_assert(sizeof(DbObj) == sizeof(DbNode) + sizeof(DbAspectContainer),
+              "the excluded mark lies in the padding of the aspects");

@@ -11,3 +11,5 @@ public:
     KaObj() = default;
     ~KaObj() override;
 };
+
+static_assert(sizeof(KaObj) == sizeof(DbObj), "a model object adds nothing to a database object");

@@ -121,3 +121,6 @@ private:
 
     RWValueBlock<T> store_;
 };
+
+static_assert(sizeof(RWClassicTValOrderedVector<void*>) == sizeof(void*),
+              "an ordered vector is one pointer wide");

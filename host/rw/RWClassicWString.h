@@ -58,3 +58,5 @@ private:
 
     Rep* rep_ = nullptr;
 };
+
+static_assert(sizeof(RWClassicWString) == sizeof(void*), "a string is one pointer");

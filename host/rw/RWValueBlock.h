@@ -17,7 +17,7 @@ class RWValueBlock {
 public:
     RWValueBlock() noexcept = default;
     explicit RWValueBlock(std::size_t length)
-        : head_(make(length, 0, [](T* to) { return to; })) {}
+        : head_(make(length, 0, 0, [](T* /*to*/) noexcept {})) {}
     RWValueBlock(RWValueBlock const& other)
         : head_(copyOf(other.head_)) {}
     RWValueBlock(RWValueBlock&& other) noexcept
@@ -38,18 +38,19 @@ public:
     T const* data() const noexcept { return head_ != nullptr ? values(head_) : nullptr; }
 
     /// Changes the length, keeping the first values and value-initialising new ones; a failure
-    /// leaves the block as it was.
+    /// leaves the block as it was. The new values are made first, so that values that move
+    /// without throwing are moved only once nothing can fail any more; others are copied.
     void reshape(std::size_t length) {
         if (length == this->length()) {
             return;
         }
         std::size_t const kept = std::min(length, this->length());
         T* const from = data();
-        Head* const fresh = make(length, std::min(used(), length), [from, kept](T* to) {
+        Head* const fresh = make(length, std::min(used(), length), kept, [from, kept](T* to) {
             if constexpr (std::is_nothrow_move_constructible_v<T>) {
-                return std::uninitialized_move_n(from, kept, to).second;
+                std::uninitialized_move_n(from, kept, to);
             } else {
-                return std::uninitialized_copy_n(from, kept, to); // the old values stay intact
+                std::uninitialized_copy_n(from, kept, to); // the old values stay intact
             }
         });
         release(head_);
@@ -66,6 +67,7 @@ private:
     // The size of a value, which may be a pointer.
     static constexpr std::size_t valueBytes = sizeof(T); // NOLINT(bugprone-sizeof-expression)
 
+    /// The values of a block, once they are made.
     static T* values(Head* head) noexcept {
         return std::launder(reinterpret_cast<T*>(reinterpret_cast<char*>(head) + offset));
     }
@@ -74,10 +76,11 @@ private:
             reinterpret_cast<T const*>(reinterpret_cast<char const*>(head) + offset));
     }
 
-    /// A block of `length` values: `fill(to)` makes the first of them at `to` and answers where
-    /// it stopped, the others are value-initialised; null for length 0.
+    /// A block of `length` values, or null for length 0: the values from `kept` on are
+    /// value-initialised, then `fill(to)` makes the first `kept` at `to`. A `fill` that throws
+    /// has destroyed what it made; then the other values are destroyed and the storage freed.
     template <class Fill>
-    static Head* make(std::size_t length, std::size_t used, Fill const& fill) {
+    static Head* make(std::size_t length, std::size_t used, std::size_t kept, Fill const& fill) {
         if (length == 0) {
             return nullptr;
         }
@@ -85,28 +88,31 @@ private:
             throw std::bad_array_new_length();
         }
         void* const raw = ::operator new(offset + length * valueBytes);
-        Head* const head = ::new (raw) Head{length, used};
-        T* const to = values(head);
-        T* done = to;
+        // Where the values go: no value lives there yet, so the address is not laundered.
+        T* const to = reinterpret_cast<T*>(static_cast<char*>(raw) + offset);
         try {
-            done = fill(to); // a fill that throws has destroyed what it made
-            std::uninitialized_value_construct_n(done,
-                                                 length - static_cast<std::size_t>(done - to));
+            std::uninitialized_value_construct_n(to + kept, length - kept);
         } catch (...) {
-            std::destroy(to, done);
             ::operator delete(raw);
             throw;
         }
-        return head;
+        try {
+            fill(to);
+        } catch (...) {
+            std::destroy_n(to + kept, length - kept);
+            ::operator delete(raw);
+            throw;
+        }
+        return ::new (raw) Head{length, used};
     }
     static Head* copyOf(Head const* head) {
         if (head == nullptr) {
             return nullptr;
         }
         T const* const from = values(head);
-        return make(head->length, head->used, [from, head](T* to) {
-            return std::uninitialized_copy_n(from, head->length, to);
-        });
+        std::size_t const length = head->length;
+        return make(length, head->used, length,
+                    [from, length](T* to) { std::uninitialized_copy_n(from, length, to); });
     }
 
     static void release(Head* head) noexcept {
@@ -118,3 +124,5 @@ private:
 
     Head* head_ = nullptr;
 };
+
+static_assert(sizeof(RWValueBlock<double>) == sizeof(void*), "a block holder is one pointer wide");

@@ -1,5 +1,7 @@
 #include "VoLogicalCollection.h"
 
+#include "UXLinearProbing.h"
+
 #include <cstdint>
 #include <stdexcept>
 
@@ -7,6 +9,7 @@ VoObjMembership* VoLogicalCollection::Members::find(VoObj const* obj) const noex
     if (index_ == nullptr) {
         return nullptr;
     }
+    // Ends: the index is at most half full (reserveOne), so a free bucket ends every run.
     for (std::size_t i = home(obj);; i = (i + 1) & mask_) {
         VoObjMembership* const link = index_[i];
         if (link == nullptr || link->member == obj) {
@@ -51,8 +54,6 @@ void VoLogicalCollection::Members::append(VoObjMembership& link) noexcept {
     index_[i] = &link;
 }
 
-// Takes the link out of the index by shifting back the links of the probe run behind it, so
-// that the index needs no tombstones.
 void VoLogicalCollection::Members::remove(VoObjMembership& link) noexcept {
     (link.prev != nullptr ? link.prev->next : first_) = link.next;
     (link.next != nullptr ? link.next->prev : last_) = link.prev;
@@ -61,18 +62,10 @@ void VoLogicalCollection::Members::remove(VoObjMembership& link) noexcept {
     while (index_[hole] != &link) {
         hole = (hole + 1) & mask_;
     }
-    for (std::size_t next = (hole + 1) & mask_; index_[next] != nullptr;
-         next = (next + 1) & mask_) {
-        std::size_t const at = home(index_[next]->member);
-        // The link at `next` may move into the hole unless its home lies after the hole, up to
-        // `next`, cyclically.
-        bool const staysPut = hole <= next ? hole < at && at <= next : hole < at || at <= next;
-        if (!staysPut) {
-            index_[hole] = index_[next];
-            hole = next;
-        }
-    }
-    index_[hole] = nullptr;
+    uxRemoveFromProbeRun(
+        index_.get(), mask_, hole,
+        [](VoObjMembership const* entry) noexcept { return entry == nullptr; },
+        [this](VoObjMembership const* entry) noexcept { return home(entry->member); });
 }
 
 VoLogicalCollection::VoLogicalCollection()

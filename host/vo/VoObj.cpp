@@ -1,12 +1,14 @@
 #include "VoObj.h"
 
+#include "ApiBlockPool.h"
 #include "VoCollection.h"
 #include "VoLogicalCollection.h"
 #include "VoObjLocationUpdatesCache.h"
-#include "VoObjSlabs.h"
 #include "VoObjectsList.h"
 #include "VoScope.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -54,11 +56,11 @@ std::int16_t narrowKind(int kind) {
 } // namespace
 
 void* VoObj::operator new(std::size_t size) {
-    return VoObjSlabs::allocate(size);
+    return ApiBlockPool::allocate(size);
 }
 
 void VoObj::operator delete(void* obj, std::size_t size) noexcept {
-    VoObjSlabs::release(obj, size);
+    ApiBlockPool::deallocate(obj, size);
 }
 
 void* VoObj::operator new(std::size_t size, std::align_val_t alignment) {
@@ -70,7 +72,26 @@ void VoObj::operator delete(void* obj, std::size_t /*size*/, std::align_val_t al
 }
 
 VoObj::VoObj(int kind)
-    : kind_(narrowKind(kind)) {}
+    : kind_(narrowKind(kind)) {
+    // What the class comment and the members' comments say of the layout. offsetof of a class with
+    // virtual functions is conditionally supported: GCC and clang measure a class without virtual
+    // bases, and a compiler that did not would refuse these assertions, not miscompile anything.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(sizeof(VoObj) == 216, "a world object is 216 bytes, 128 of them its placement");
+    static_assert(offsetof(VoObj, nextMember_) + sizeof(std::uintptr_t) <= 64 &&
+                      offsetof(VoObj, externRef) < 64 && offsetof(VoObj, firstChild_) < 64 &&
+                      offsetof(VoObj, nextSibling_) < 64 && offsetof(VoObj, parent) < 64 &&
+                      offsetof(VoObj, attachmentParentRef) < 64,
+                  "what a walk reads lies in the first 64 bytes");
+    static_assert(offsetof(VoObj, movedSlot_) == offsetof(VoObj, kind_) + 4 &&
+                      offsetof(VoObj, attachmentType) < offsetof(VoObj, movedSlot_) &&
+                      offsetof(VoObj, reached_) < offsetof(VoObj, movedSlot_),
+                  "the kind, the attachment type and the walk's mark share a word with the slot");
+    static_assert(offsetof(VoObj, relLoc) + sizeof(UXTran3D) == sizeof(VoObj),
+                  "the placement comes last");
+#pragma GCC diagnostic pop
+}
 
 VoObj::~VoObj() {
     while (firstChild_ != nullptr) {

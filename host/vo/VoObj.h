@@ -40,8 +40,9 @@ class VoScope;
 /// keeps a pointer to it. Its external reference is not touched: whoever set it owns it.
 ///
 /// The data members are the library's published layout and are read directly; of them, host
-/// code writes only `externRef` and `relLoc`. The library keeps the others in step.
-class VO_EXPORT VoObj {
+/// code writes only `externRef` and `relLoc`. The library keeps the others in step. The locator,
+/// `locator`, is the one member of the object's base VoObjLocator::Site, of no size.
+class VO_EXPORT VoObj : public VoObjLocator::Site {
 public:
     /// A world object of kind code `kind`; throws std::out_of_range for a code beyond the
     /// 16 bits the object keeps.
@@ -50,14 +51,15 @@ public:
     VoObj& operator=(VoObj const&) = delete;
 
     /// \name Storage
-    /// World objects made with new, of any class derived from VoObj, lie in slabs of objects of
-    /// their size (VoObjSlabs), one after the other in the order they are made; those of classes
-    /// aligned beyond the plain new's alignment come from the heap.
+    /// World objects made with new, of any class derived from VoObj, come from the host's block
+    /// pool (ApiBlockPool): they lie among objects of their size, one after the other in the
+    /// order they are made; those larger than the pool's blocks or of classes aligned beyond the
+    /// plain new's alignment come from the heap.
     /// @{
 
-    /// Storage for an object of `size` bytes, from the slabs of that size.
+    /// Storage for an object of `size` bytes, from the block pool, or the heap beyond its blocks.
     static void* operator new(std::size_t size);
-    /// Gives the storage of an object of `size` bytes back to its slabs.
+    /// Gives the storage of an object of `size` bytes back to where it came from.
     static void operator delete(void* obj, std::size_t size) noexcept;
     /// Storage for an object of `size` bytes aligned beyond the plain new's, from the heap.
     static void* operator new(std::size_t size, std::align_val_t alignment);
@@ -125,8 +127,10 @@ public:
     /// \name Published layout
     /// The published members, interleaved with the library's own links so that what a walk of
     /// the attached tree or of a collection reads (reference, kind, children, next sibling,
-    /// parents, next member) shares the first cache line; the placement, which a walk never
-    /// reads, comes last.
+    /// parents, next member) lies in the object's first 64 bytes, with its table of virtual
+    /// functions: two cache lines at most, one where the object begins a line (one world object
+    /// in eight of those in turn in the block pool, 216 bytes each behind a slab's 64-byte
+    /// header). The placement, which a walk never reads, comes last.
     /// @{
 
     /// The database object the world object stands for; null when it names none. Not owned.
@@ -162,7 +166,7 @@ public:
 
 private:
     // The members of the collection `parent`, a doubly linked list from its first to its last;
-    // the forward link, which walks of a collection read, still in the first cache line.
+    // the forward link, which walks of a collection read, still in the first 64 bytes.
     VoObj* nextMember_ = nullptr;
     VoObj* prevMember_ = nullptr;
     VoObj* prevSibling_ = nullptr;
@@ -170,8 +174,6 @@ private:
 public:
     /// The logical collections the object belongs to, in the order it joined them.
     RWClassicTValOrderedVector<VoLogicalCollection*> logicalParents;
-    /// Where the object lies: its primary parent and its absolute location.
-    [[no_unique_address]] VoObjLocator locator;
     /// The placement relative to the primary parent.
     UXTran3D relLoc;
     /// @}

@@ -2,18 +2,26 @@
 
 #include "VoObj.h"
 
-#include <cstddef>
+#include <type_traits>
 
 VoObjLocator::PrimaryLocaorType VoObjLocator::primaryLocaorType_ = VoObjLocator::hierarchy;
 
+static_assert(std::is_empty_v<VoObjLocator>, "a locator holds no data");
+static_assert(std::is_standard_layout_v<VoObjLocator::Site> && std::is_empty_v<VoObjLocator::Site>,
+              "the site is a standard-layout class of no size");
+// The first member of a standard-layout class is pointer-interconvertible with it; where the
+// library can ask, it is asked.
+#if defined(__cpp_lib_is_pointer_interconvertible)
+static_assert(std::is_pointer_interconvertible_with_class(&VoObjLocator::Site::locator),
+              "the locator and its site share their address");
+#endif
+static_assert(std::is_base_of_v<VoObjLocator::Site, VoObj>, "every world object is a site");
+
 VoObj const& VoObjLocator::owner() const noexcept {
-    // VoObj derives from nothing and has no virtual base, so the member lies at one offset in
-    // every world object, whatever class derives from VoObj.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-    constexpr std::size_t offset = offsetof(VoObj, locator);
-#pragma GCC diagnostic pop
-    return *reinterpret_cast<VoObj const*>(reinterpret_cast<char const*>(this) - offset);
+    // Every locator is the member of a site, the base of a world object (Site is made by VoObj
+    // only): from the member to its site, pointer-interconvertible, then down to the object.
+    auto const* const site = reinterpret_cast<Site const*>(this);
+    return static_cast<VoObj const&>(*site);
 }
 
 VoObj* VoObjLocator::primaryParent() const noexcept {

@@ -21,10 +21,13 @@ extern "C" void kaWmInit();
 /// The chain of primary parents always ends: the library keeps attachments and collections
 /// together free of cycles.
 ///
-/// A locator is the member VoObj::locator of its owner and holds no data: it finds the owner at
-/// its fixed place within the world object.
+/// A locator is the member VoObj::locator of its owner and holds no data. The member is the one
+/// member of a base of VoObj, VoObjLocator::Site, which it begins: the locator finds its owner
+/// by the conversions the language defines for that, from the member to the base and from the
+/// base down to the world object, wherever a class derived from VoObj puts it.
 class VO_EXPORT VoObjLocator {
 public:
+    class Site;
     /// Which of an object's parents is its primary parent.
     enum PrimaryLocaorType : int {
         hierarchy = 0, ///< the collection that holds it
@@ -51,4 +54,17 @@ private:
 
     VoObjLocator() noexcept = default;
     VoObj const& owner() const noexcept;
+};
+
+/// The base of VoObj that holds its locator and nothing else: a class of no size, standard
+/// layout, so that its one member and the base itself are pointer-interconvertible. VoObj is the
+/// only class made from it.
+class VoObjLocator::Site {
+public:
+    /// Where the object lies: its primary parent and its absolute location.
+    [[no_unique_address]] VoObjLocator locator;
+
+private:
+    friend class VoObj;
+    Site() noexcept = default;
 };

@@ -1,7 +1,7 @@
 // VoObjMembership: one world object's membership of one logical collection.
 #pragma once
 
-#include "VoObjSlabs.h"
+#include "ApiBlockPool.h"
 
 #include <cstddef>
 
@@ -12,11 +12,12 @@ class VoObj;
 /// collection's members in the order they joined and found by member through the collection's
 /// index of them. Either side unlinks it in constant time, so deleting n members one by one
 /// takes O(n), and a world object in no logical collection pays nothing for them. Made and
-/// deleted by VoLogicalCollection only, in the world objects' slabs (VoObjSlabs).
+/// deleted by VoLogicalCollection only, in the host's block pool (ApiBlockPool), like the world
+/// objects.
 struct VoObjMembership {
-    static void* operator new(std::size_t size) { return VoObjSlabs::allocate(size); }
+    static void* operator new(std::size_t size) { return ApiBlockPool::allocate(size); }
     static void operator delete(void* link, std::size_t size) noexcept {
-        VoObjSlabs::release(link, size);
+        ApiBlockPool::deallocate(link, size);
     }
 
     VoLogicalCollection* collection;

@@ -31,6 +31,11 @@ struct Output {
     int status;
 };
 
+// An output by its name: gtest would print the bytes of the object, padding included.
+void PrintTo(Output const& output, std::ostream* out) {
+    *out << output.name;
+}
+
 class ExampleOutput : public testing::TestWithParam<Output> {};
 
 TEST_P(ExampleOutput, IsAsRecorded) {

@@ -26,6 +26,13 @@ struct OptionCase {
     char const* says; // on standard output
 };
 
+// A case by its arguments: gtest would print the bytes of the object, padding included.
+void PrintTo(OptionCase const& c, std::ostream* out) {
+    for (std::string const& argument : c.arguments) {
+        *out << argument << ' ';
+    }
+}
+
 class IfcOptions : public testing::TestWithParam<OptionCase> {};
 
 TEST_P(IfcOptions, WorkOnAnIfcFileAsOnAModelFile) {

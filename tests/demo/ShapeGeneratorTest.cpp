@@ -28,6 +28,11 @@ struct Expected {
     std::size_t logicalRoots;
 };
 
+// The figures by their shape: gtest would print the bytes of the object, padding included.
+void PrintTo(Expected const& expected, std::ostream* out) {
+    *out << "shape " << static_cast<int>(expected.shape);
+}
+
 class ShapeModel : public testing::TestWithParam<Expected> {};
 
 TEST_P(ShapeModel, LoadsWithTheLinksOfItsShape) {

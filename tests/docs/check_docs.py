@@ -240,11 +240,8 @@ class Check:
                 problems.append(f"no {kind} preset {value}")
             if word == "--target" and value not in targets:
                 problems.append(f"no target {value}")
-            if word == "-R" and words[0] == "ctest":
-                listed = subprocess.run(["ctest", "--test-dir", self.args.build, "-N", "-R", value],
-                                        capture_output=True, text=True, check=False)
-                if "Total Tests: 0" in listed.stdout:
-                    problems.append(f"no test matches {value}")
+            if word == "-R" and words[0] == "ctest" and not self.tests_match(value):
+                problems.append(f"no test matches {value}")
         for word in words:
             define = re.match(r"^-D(\w+)=(.*)$", word)
             if define and not define.group(1).startswith("CMAKE_"):
@@ -252,6 +249,17 @@ class Check:
             if word == "-P" and not words[-1].endswith("check-packages.cmake"):
                 problems.append("a script the check does not know")
         return "; ".join(problems) or None
+
+    def tests_match(self, pattern):
+        """Whether a test of the build matches `pattern`. ctest runs from a folder of its own
+        that holds the build's tests, so that it writes its log there, not over the log of the
+        ctest that runs this check."""
+        with tempfile.TemporaryDirectory(prefix="kawm-docs-ctest-") as folder:
+            with open(os.path.join(folder, "CTestTestfile.cmake"), "w", encoding="utf-8") as f:
+                f.write(f"subdirs([[{self.args.build}]])\n")
+            listed = subprocess.run(["ctest", "--test-dir", folder, "-N", "-R", pattern],
+                                    capture_output=True, text=True, check=False)
+        return "Total Tests: 0" not in listed.stdout and listed.returncode == 0
 
     def cache_problem(self, name, value):
         with open(os.path.join(self.args.build, "CMakeCache.txt"), encoding="utf-8") as f:

@@ -1,5 +1,7 @@
 #include "FaultDoubles.h"
 
+namespace kawm_test {
+
 namespace {
 
 Census counts;
@@ -170,3 +172,5 @@ VoObj* FaultyConvertor::voObjFromDbObj(DbObj& obj) const {
     FaultPlan::the().tick("KaWmVoDbObjConvertor::voObjFromDbObj, derived");
     return KaWmVoDbObjConvertor::voObjFromDbObj(obj);
 }
+
+} // namespace kawm_test

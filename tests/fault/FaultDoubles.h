@@ -21,6 +21,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace kawm_test {
+
 /// The live instances of the doubles that the module must release or delete. Counting and the
 /// ledger of world objects allocate nothing, so they do not disturb allocation counts.
 struct Census {
@@ -220,3 +222,5 @@ public:
     using KaWmVoDbObjConvertor::KaWmVoDbObjConvertor;
     VoObj* voObjFromDbObj(DbObj& obj) const override;
 };
+
+} // namespace kawm_test

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace kawm_test {
+
 namespace {
 
 template <class Base, int code, bool anchored = false>
@@ -182,3 +184,5 @@ std::string FaultModel::describe() const {
     }
     return text.str();
 }
+
+} // namespace kawm_test

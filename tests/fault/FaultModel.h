@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace kawm_test {
+
 /// The database "plant" with the domain "area", whose model objects have world objects that are
 /// doubles:
 ///
@@ -77,3 +79,5 @@ public:
 private:
     FaultyKaObj& add(char const* name, long kind);
 };
+
+} // namespace kawm_test

@@ -2,6 +2,8 @@
 
 #include "ModuleCode.h"
 
+namespace kawm_test {
+
 FaultPlan& FaultPlan::the() noexcept {
     static FaultPlan plan;
     return plan;
@@ -44,3 +46,5 @@ void FaultPlan::count(char const* site, void const* place) {
         throw InjectedFault(site, call);
     }
 }
+
+} // namespace kawm_test

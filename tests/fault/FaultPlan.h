@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace kawm_test {
+
 /// The exception a double throws when the plan's countdown reaches it. It remembers the object
 /// it was first constructed as, so a catcher can tell whether it received the very exception
 /// that was thrown or a copy made on the way.
@@ -59,3 +61,5 @@ private:
     std::size_t calls_ = 0;
     void const* place_ = nullptr;
 };
+
+} // namespace kawm_test

@@ -18,6 +18,8 @@
 #include <set>
 #include <sstream>
 
+namespace kawm_test {
+
 namespace {
 
 constexpr std::size_t maxFaults = 100000;
@@ -422,3 +424,5 @@ SweepFigures sweep(Operation const& operation, Injector& injector) {
               << " faults fired, " << figures.failures << " failures\n";
     return figures;
 }
+
+} // namespace kawm_test

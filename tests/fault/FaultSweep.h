@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace kawm_test {
+
 /// What an operation answered. Filled by plain assignments and moves, which allocate nothing,
 /// so that only the operation itself allocates while a fault is armed.
 struct Outcome {
@@ -99,3 +101,5 @@ struct SweepFigures {
 /// prints "fault: <operation>: <places> places, <counted> <unit>, <fired> faults fired,
 /// <failures> failures".
 SweepFigures sweep(Operation const& operation, Injector& injector);
+
+} // namespace kawm_test

@@ -28,6 +28,8 @@
 
 namespace {
 
+using namespace kawm_test;
+
 // The next definition of `symbol` after this executable's: the host library's. A member
 // function is reached as a function that takes the object first.
 template <class Function>

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace kawm_test;
+
 // Only the module's own allocations fail: those made while the module's code runs.
 class AllocationFailures final : public Injector {
 public:

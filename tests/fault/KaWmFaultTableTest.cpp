@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace kawm_test;
+
 // Whether a mangled name belongs to the standard library: some compilers export the instances of
 // its templates that a library uses.
 bool isStandard(std::string const& mangled) {

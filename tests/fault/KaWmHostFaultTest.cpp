@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace kawm_test;
+
 class HostCallFaults final : public Injector {
 public:
     char const* unit() const override { return "calls"; }

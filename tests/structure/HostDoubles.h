@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+namespace kawm_test {
+
 /// What the doubles throw: a failure raised inside a host library.
 struct HostFault : std::runtime_error {
     HostFault()
@@ -198,3 +200,5 @@ T& giveWorldObject(KaObj& obj, Args&&... args) {
     VoObjBinder::handOver(kawm_test::TestModel::aspectOf(obj), UXAutoPtr<VoObj>(vo));
     return *vo;
 }
+
+} // namespace kawm_test

@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace kawm_test;
+
 using testing::ElementsAre;
 
 constexpr int component = static_cast<int>(VoObjKind::component);

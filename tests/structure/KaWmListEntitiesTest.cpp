@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace kawm_test;
+
 using kawm_test::TestModel;
 
 using testing::ElementsAre;

@@ -18,6 +18,8 @@
 
 namespace {
 
+using namespace kawm_test;
+
 using kawm_test::TestModel;
 
 using testing::ElementsAre;

@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace kawm_test;
+
 using kawm_test::TestModel;
 
 /// Nodes of every kind the lookups meet; each scope node's world object has a parent of its

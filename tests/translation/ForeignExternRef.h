@@ -8,6 +8,8 @@
 #include "RWClassicWString.h"
 #include "VoExternRef.h"
 
+namespace kawm_test {
+
 /// A reference that some other library sets on its world objects: it names `node` (or nothing)
 /// but is not an object aspect's reference.
 class ForeignExternRef final : public VoExternRef {
@@ -28,3 +30,5 @@ private:
     DbNode const* node_;
     RWClassicWString name_{L"foreign"};
 };
+
+} // namespace kawm_test

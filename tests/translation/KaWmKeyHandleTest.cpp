@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace kawm_test;
+
 using kawm_test::TestModel;
 
 // A handle that counts how often it is asked for its target.

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace kawm_test;
+
 using kawm_test::TestModel;
 
 class Translation : public testing::Test {

@@ -3,6 +3,7 @@
 #include "ApiIdList.h"
 #include "ApiNodeTable.h"
 #include "DbDomain.h"
+#include "DbInstanceMgr.h"
 #include "DbObj.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,35 @@ TEST(ApiNodeTable, ReusedSlotsResolveOnlyTheirNewNodes) {
         EXPECT_EQ(table.node(id), nullptr);
         for (auto const& node : nodes) {
             EXPECT_NE(id, node->id());
+        }
+    }
+}
+
+// Each node carries its class's kind in its identifier, and resolves under that tag alone.
+TEST(ApiNodeTable, ANodeResolvesUnderItsOwnKindsTagOnly) {
+    ApiNodeTable const& table = ApiNodeTable::the();
+    DbDomain database;
+    DbDomain& domain = database.createDomain("domain");
+    TestObj& object = domain.createNode<TestObj>("object");
+    DbInstanceMgr& manager = domain.createNode<DbInstanceMgr>("manager");
+    TestObj loose;
+    struct Case {
+        DbNode const* node;
+        DbNode::Kind kind;
+    };
+    Case const cases[] = {{&database, DbNode::Kind::domain},
+                          {&domain, DbNode::Kind::domain},
+                          {&object, DbNode::Kind::object},
+                          {&loose, DbNode::Kind::object},
+                          {&manager, DbNode::Kind::instanceManager}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.node->key.toString());
+        auto const tag = static_cast<std::uint32_t>(c.kind);
+        EXPECT_EQ(c.node->kind(), c.kind);
+        EXPECT_EQ(ApiNodeTable::tagOf(c.node->id()), tag);
+        EXPECT_EQ(c.node->isDbObj(), c.kind == DbNode::Kind::object);
+        for (std::uint32_t other = 0; other <= ApiNodeTable::maxTag; ++other) {
+            EXPECT_EQ(table.node(c.node->id(), other), other == tag ? c.node : nullptr) << other;
         }
     }
 }

@@ -9,9 +9,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -242,6 +247,115 @@ TEST_F(DbDomainTest, DestroyingManyNodesKeepsTheOthersInOrderAndFound) {
     alive.push_back(&again);
     destroyWhere([](std::size_t, std::size_t) { return false; });
     EXPECT_EQ(many.child("n3"), nullptr);
+}
+
+// ---- The segment index at its rare regimes
+
+// A domain wider than 2^16 positions: a bucket keeps a node's position in two halves of 16 bits.
+class WideDomain : public testing::Test {
+protected:
+    static constexpr std::size_t width = 65'536 + 2'000;
+
+    static std::string segment(std::size_t k) { return "n" + std::to_string(k); }
+
+    void SetUp() override {
+        for (std::size_t k = 0; k < width; ++k) {
+            nodes.push_back(&wide.createNode<TestObj>(segment(k)));
+        }
+    }
+
+    // The positions whose nodes the index does not find where they are, and the segments it
+    // finds although their nodes were destroyed; one failure each, not thousands.
+    void expectIndexed() const {
+        std::vector<std::size_t> wrong;
+        for (std::size_t k = 0; k < width; ++k) {
+            if (wide.child(segment(k)) != nodes[k]) {
+                wrong.push_back(k);
+            }
+        }
+        EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, the first at " << wrong.front();
+        for (std::string const& absent :
+             {std::string("n-1"), segment(width), std::string("n065536")}) {
+            EXPECT_EQ(wide.child(absent), nullptr) << absent;
+        }
+    }
+
+    void destroy(std::size_t k) {
+        wide.destroyNode(*nodes[k]);
+        nodes[k] = nullptr;
+    }
+
+    DbDomain database;
+    DbDomain& wide = database.createDomain("wide");
+    std::vector<TestObj*> nodes;
+};
+
+TEST_F(WideDomain, EveryNodeIsFoundPastPosition65535) {
+    expectIndexed();
+    EXPECT_EQ(wide.numOfNodes(), width);
+    EXPECT_EQ(wide.databaseKeyToNode(ApiKey("wide/n65536")), nodes[65'536]);
+}
+
+TEST_F(WideDomain, NodesAreDestroyedEitherSideOfTheHalvesAndAtTheEnd) {
+    for (std::size_t const k :
+         {std::size_t{65'535}, std::size_t{65'536}, std::size_t{65'537}, width - 1}) {
+        destroy(k);
+        expectIndexed();
+    }
+    EXPECT_EQ(wide.numOfNodes(), width - 4);
+    // Most nodes gone: the survivors, past the halves' boundary before, are compacted below it.
+    for (std::size_t k = 0; k < 60'000; ++k) {
+        destroy(k);
+    }
+    expectIndexed();
+    EXPECT_EQ(wide.child(segment(65'538)), nodes[65'538]);
+    std::unique_ptr<DbIterator> const it(wide.createIterator(nullptr));
+    std::vector<DbNode*> const survivors = walk(it);
+    ASSERT_EQ(survivors.size(), width - 60'000 - 4);
+    EXPECT_EQ(survivors.front(), nodes[60'000]);
+    EXPECT_EQ(survivors.back(), nodes[width - 2]);
+}
+
+// Segments whose hashes agree in their top 16 bits, which a bucket keeps, and in the bits that
+// pick their bucket in a small index, so that they meet in one probe run and only the segments
+// themselves tell them apart. The domain hashes a segment with std::hash; the search takes the
+// first four such segments of the form "c<k>".
+std::vector<std::string> segmentsInOneRun(std::size_t buckets) {
+    std::map<std::uint64_t, std::vector<std::string>> byTagAndHome;
+    for (std::size_t k = 0;; ++k) {
+        std::string text = "c" + std::to_string(k);
+        std::uint64_t const hash = std::hash<std::string_view>()(text);
+        std::vector<std::string>& alike = byTagAndHome[(hash >> 48) << 16 | (hash & (buckets - 1))];
+        alike.push_back(std::move(text));
+        if (alike.size() == 4) {
+            return alike;
+        }
+    }
+}
+
+TEST(DbDomainIndex, SegmentsWhoseHashesShareTheirTopMeetInOneRunAndStayApart) {
+    // Three nodes and the domain's index of eight buckets; the fourth segment names none.
+    std::vector<std::string> const alike = segmentsInOneRun(8);
+    DbDomain database;
+    std::vector<TestObj*> nodes;
+    for (std::size_t k = 0; k < 3; ++k) {
+        nodes.push_back(&database.createNode<TestObj>(alike[k]));
+    }
+    auto const expectFound = [&](std::vector<TestObj*> const& expected) {
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(database.child(alike[k]), k < expected.size() ? expected[k] : nullptr)
+                << alike[k];
+        }
+    };
+    expectFound(nodes);
+    // Out of the middle of the run, then from its start: the others move back and stay found.
+    database.destroyNode(*nodes[1]);
+    expectFound({nodes[0], nullptr, nodes[2]});
+    database.destroyNode(*nodes[0]);
+    expectFound({nullptr, nullptr, nodes[2]});
+    TestObj& back = database.createNode<TestObj>(alike[1]);
+    expectFound({nullptr, &back, nodes[2]});
+    EXPECT_THROW(database.createNode<TestObj>(alike[2]), std::invalid_argument);
 }
 
 TEST_F(DbDomainTest, DestroyingADomainDestroysItsSubtree) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -184,6 +185,74 @@ TEST(RWClassicTValOrderedVector, AFailedGrowthLeavesTheEntriesAsTheyWere) {
     EXPECT_EQ(v.capacity(), 8U);
     for (std::size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(v[i].text, std::string(40, static_cast<char>('a' + i)));
+    }
+}
+
+// A value whose default construction throws when `failAt` counts down to it; its move throws or
+// not as `nothrowMove` says, so that the storage moves it or copies it.
+template <bool nothrowMove>
+struct Unmakeable {
+    static inline int failAt = -1;
+    int value = 0;
+
+    Unmakeable() {
+        if (failAt >= 0 && failAt-- == 0) {
+            throw std::runtime_error("no value");
+        }
+    }
+    explicit Unmakeable(int v)
+        : value(v) {}
+    Unmakeable(Unmakeable const&) = default;
+    Unmakeable(Unmakeable&& other) noexcept(nothrowMove)
+        : value(std::exchange(other.value, -1)) {}
+    Unmakeable& operator=(Unmakeable const&) = default;
+    Unmakeable& operator=(Unmakeable&&) noexcept(nothrowMove) = default;
+    ~Unmakeable() = default;
+};
+
+// Growing the storage makes the new values first: one that throws leaves every kept value where
+// and as it was, whether values move or are copied, whichever new value fails.
+template <class T>
+void expectReshapeFailureKeepsTheValues() {
+    static_assert(std::is_nothrow_move_constructible_v<T> == std::is_same_v<T, Unmakeable<true>>);
+    for (int const failing : {0, 3, 5}) {
+        SCOPED_TRACE(failing);
+        RWTValVector<T> v(3);
+        for (int i = 0; i < 3; ++i) {
+            v(static_cast<std::size_t>(i)) = T(10 + i);
+        }
+        T const* const before = v.data();
+        T::failAt = failing;
+        EXPECT_THROW(v.reshape(9), std::runtime_error);
+        T::failAt = -1;
+        EXPECT_EQ(v.length(), 3U);
+        EXPECT_EQ(v.data(), before);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(v(static_cast<std::size_t>(i)).value, 10 + i) << i;
+        }
+        v.reshape(4);
+        EXPECT_EQ(v(2).value, 12);
+        EXPECT_EQ(v(3).value, 0);
+    }
+}
+
+TEST(RWTValVector, AReshapeWhoseNewValueThrowsKeepsTheValues) {
+    expectReshapeFailureKeepsTheValues<Unmakeable<true>>();
+    expectReshapeFailureKeepsTheValues<Unmakeable<false>>();
+}
+
+TEST(RWClassicTValOrderedVector, AResizeWhoseNewValueThrowsKeepsTheEntries) {
+    RWClassicTValOrderedVector<Unmakeable<true>> v;
+    for (int i = 0; i < 5; ++i) {
+        v.insert(Unmakeable<true>(i));
+    }
+    Unmakeable<true>::failAt = 2;
+    EXPECT_THROW(v.resize(100), std::runtime_error);
+    Unmakeable<true>::failAt = -1;
+    ASSERT_EQ(v.entries(), 5U);
+    EXPECT_EQ(v.capacity(), 8U);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(v(i).value, static_cast<int>(i));
     }
 }
 

@@ -21,6 +21,8 @@
 
 namespace {
 
+using namespace kawm_test;
+
 using testing::ElementsAreArray;
 using testing::SetArgReferee;
 

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace kawm_test;
+
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;

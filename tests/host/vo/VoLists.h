@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace kawm_test {
+
 inline std::vector<VoObj*> objectsOf(VoObjectsList const& list) {
     std::vector<VoObj*> objects;
     for (RWIsvSlink const* link = list.objects.firstLink(); link != nullptr; link = link->next()) {
@@ -43,3 +45,5 @@ std::vector<T> entriesOf(RWClassicTValOrderedVector<T> const& v) {
 inline std::vector<VoObj*> entriesOf(VoLogicalCollection::Members const& members) {
     return {members.begin(), members.end()};
 }
+
+} // namespace kawm_test

@@ -86,6 +86,39 @@ TEST(VoObjLocator, AbsoluteLocationIsTheRelativeLocationTimesTheParentsAbsoluteL
     EXPECT_EQ(absLocOf(outer), outer.relLoc) << "no primary parent: the world frame";
 }
 
+// A class of world objects whose world object is not its first base: the locator of each still
+// finds its own object, whatever class it is and wherever the class puts the world object.
+class Tagged {
+public:
+    Tagged() = default;
+    Tagged(Tagged const&) = delete;
+    Tagged& operator=(Tagged const&) = delete;
+    virtual ~Tagged() = default;
+    int tag = 7;
+};
+class TaggedCollection final : public Tagged, public VoCollection {};
+
+TEST(VoObjLocator, EachLocatorFindsItsOwnObjectWhereverItsClassPutsIt) {
+    TaggedCollection outer;
+    VoCollection inner;
+    TaggedCollection held;
+    outer.addNode(inner);
+    inner.addNode(held);
+    outer.relLoc = UXTran3D::translation(10, 0, 0);
+    inner.relLoc = UXTran3D::translation(0, 20, 0);
+    held.relLoc = UXTran3D::translation(0, 0, 30);
+    EXPECT_NE(static_cast<void const*>(static_cast<VoObj const*>(&held)),
+              static_cast<void const*>(&held))
+        << "the world object does not begin its class";
+    EXPECT_EQ(held.locator.primaryParent(), &inner);
+    EXPECT_EQ(inner.locator.primaryParent(), &outer);
+    EXPECT_EQ(outer.locator.primaryParent(), nullptr);
+    UXTran3D out;
+    held.locator.getAbsLoc(out);
+    EXPECT_TRUE(near(out.apply(origin), {10, 20, 30}));
+    EXPECT_EQ(held.tag, 7);
+}
+
 TEST(VoObjLocator, AttachmentDoesNotPlaceUnderTheHierarchyType) {
     VoObj attachedTo, obj;
     attachedTo.relLoc = UXTran3D::translation(5, 5, 5);

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace {
+
+using namespace kawm_test;
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -165,6 +168,37 @@ TEST(VoLogicalCollection, HoldsManyChildren) {
     for (std::size_t i = 0; i < objects.size(); ++i) {
         EXPECT_EQ(children[i], &objects[i]);
         EXPECT_THAT(entriesOf(objects[i].logicalParents), ElementsAre(&l));
+    }
+}
+
+// The index of members is at most half full and doubles past that: at 2^k members, exactly at
+// a growth point, it is half full, and a lookup of a non-member still ends at a free bucket.
+TEST(VoLogicalCollection, NonMembersAreFoundAbsentAtEveryGrowthPointOfTheIndex) {
+    VoLogicalCollection l;
+    VoObj const stranger;
+    EXPECT_FALSE(l.children().contains(&stranger)) << "no index yet";
+    std::vector<std::unique_ptr<VoObj>> members;
+    for (std::size_t count = 4; count <= 4096; count *= 2) {
+        SCOPED_TRACE(count);
+        while (members.size() < count) {
+            members.push_back(std::make_unique<VoObj>());
+            l.addChild(members.back().get());
+        }
+        std::vector<VoObj> strangers(count);
+        for (VoObj const& other : strangers) {
+            ASSERT_FALSE(l.children().contains(&other));
+        }
+        for (auto const& member : members) {
+            ASSERT_TRUE(l.children().contains(member.get()));
+        }
+        // One member out and in again, at the growth point: the index makes room once more.
+        EXPECT_TRUE(l.removeChild(members.front().get()));
+        EXPECT_FALSE(l.children().contains(members.front().get()));
+        l.addChild(members.front().get());
+        EXPECT_TRUE(l.children().contains(members.front().get()));
+        EXPECT_EQ(l.children().entries(), count);
+        std::rotate(members.begin(), members.begin() + 1, members.end());
+        EXPECT_EQ(entriesOf(l.children()).back(), members.back().get());
     }
 }
 

@@ -1,4 +1,5 @@
-// The storage of world objects made with new.
+// The storage of world objects made with new: in turn in the block pool, or from the heap when
+// they are larger than its blocks or aligned beyond the plain new.
 #include "VoObj.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ std::vector<std::unique_ptr<VoObj>> make(std::size_t n) {
     return objects;
 }
 
-TEST(VoObjSlabs, ObjectsMadeInTurnLieInTurnAndAFreedSlotServesTheNext) {
+TEST(VoObjStorage, ObjectsMadeInTurnLieInTurnAndAFreedSlotServesTheNext) {
     std::vector<std::unique_ptr<VoObj>> objects = make<Fresh>(100);
     for (std::size_t i = 1; i < objects.size(); ++i) {
         ASSERT_EQ(address(objects[i].get()) - address(objects[i - 1].get()), sizeof(Fresh))
@@ -47,7 +48,7 @@ TEST(VoObjSlabs, ObjectsMadeInTurnLieInTurnAndAFreedSlotServesTheNext) {
     EXPECT_EQ(objects[40].get(), freed);
 }
 
-TEST(VoObjSlabs, EveryClassGetsItsAlignmentWhateverItsSize) {
+TEST(VoObjStorage, EveryClassGetsItsAlignmentWhateverItsSize) {
     for (auto const& obj : make<Aligned>(50)) {
         EXPECT_EQ(address(obj.get()) % 16, 0U);
     }
@@ -61,7 +62,7 @@ TEST(VoObjSlabs, EveryClassGetsItsAlignmentWhateverItsSize) {
 
 // Slabs filled, emptied and filled again, in an order unlike the order of making: every object
 // keeps what it holds.
-TEST(VoObjSlabs, ManySlabsFilledAndEmptiedKeepEveryObjectIntact) {
+TEST(VoObjStorage, ManySlabsFilledAndEmptiedKeepEveryObjectIntact) {
     for (int round = 0; round < 2; ++round) {
         std::vector<std::unique_ptr<VoObj>> objects = make<Fresh>(2000);
         for (std::size_t i = 0; i < objects.size(); i += 2) {
