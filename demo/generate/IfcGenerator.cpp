@@ -1,5 +1,7 @@
 #include "IfcGenerator.h"
 
+#include "SplitMix64.h"
+
 #include <array>
 #include <charconv>
 #include <ostream>
@@ -9,31 +11,6 @@
 
 namespace kawm::demo {
 namespace {
-
-// splitmix64, as the model generator's.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) noexcept
-        : state_(seed) {}
-
-    std::uint64_t next() noexcept {
-        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30U)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27U)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31U);
-    }
-    std::uint64_t between(std::uint64_t low, std::uint64_t high) noexcept {
-        return low + next() % (high - low + 1);
-    }
-    /// Uniform in [low, high), in steps of 1/1000 of a unit.
-    double real(double low, double high) noexcept {
-        auto const steps = static_cast<std::uint64_t>((high - low) * 1000);
-        return steps == 0 ? low : low + static_cast<double>(next() % steps) / 1000;
-    }
-
-private:
-    std::uint64_t state_;
-};
 
 constexpr std::uint64_t minStorey = 100;
 constexpr std::uint64_t maxStorey = 1000;
@@ -368,7 +345,7 @@ private:
     }
 
     std::uint64_t left_;
-    Random random_;
+    SplitMix64 random_;
     std::uint64_t seed_;
     Text text_;
     std::uint64_t id_ = 0;

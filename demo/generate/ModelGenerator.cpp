@@ -1,5 +1,7 @@
 #include "ModelGenerator.h"
 
+#include "SplitMix64.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -10,38 +12,6 @@
 
 namespace kawm::demo {
 namespace {
-
-// splitmix64: small, fast, and the same on every platform.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) noexcept
-        : state_(seed) {}
-
-    std::uint64_t next() noexcept {
-        std::uint64_t z = (state_ += increment);
-        z = (z ^ (z >> 30U)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27U)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31U);
-    }
-    /// Uniform in [low, high].
-    std::uint64_t between(std::uint64_t low, std::uint64_t high) noexcept {
-        return low + next() % (high - low + 1);
-    }
-    /// The generator as it is after `count` more numbers.
-    Random skipped(std::uint64_t count) const noexcept {
-        return Random(state_ + count * increment);
-    }
-    /// Uniform in [low, high), in steps of 1/1000.
-    double real(double low, double high) noexcept {
-        auto const steps = static_cast<std::uint64_t>((high - low) * 1000);
-        return low + static_cast<double>(next() % steps) / 1000;
-    }
-
-private:
-    static constexpr std::uint64_t increment = 0x9e3779b97f4a7c15ULL;
-
-    std::uint64_t state_;
-};
 
 constexpr std::uint64_t minUnit = 100;
 constexpr std::uint64_t maxUnit = 1000;
@@ -129,7 +99,7 @@ public:
 
 private:
     std::uint64_t left_;
-    Random random_;
+    SplitMix64 random_;
     std::uint64_t index_ = 0;
     std::uint64_t draws_ = 0;
 };
@@ -138,7 +108,7 @@ private:
 // collection last when there is room for it.
 class UnitWriter {
 public:
-    UnitWriter(Unit const& unit, Random& random, std::ostream& out)
+    UnitWriter(Unit const& unit, SplitMix64& random, std::ostream& out)
         : unit_(unit)
         , random_(random)
         , out_(out) {}
@@ -212,7 +182,7 @@ private:
     }
 
     Unit const& unit_;
-    Random& random_;
+    SplitMix64& random_;
     std::ostream& out_;
 };
 
@@ -232,7 +202,7 @@ void ModelGenerator::write(std::ostream& out) const {
     while (out && units.next(unit)) {
         out << ",\n    {\"key\": \"" << unit.key << "\"}";
     }
-    Random random = Random(seed_).skipped(units.draws());
+    SplitMix64 random = SplitMix64(seed_).skipped(units.draws());
     out << "\n  ],\n  \"objects\": [";
     bool first = true;
     for (UnitPlan plan(objects_, seed_); out && plan.next(unit);) {
