@@ -375,4 +375,31 @@ std::string JsonDocument::escapePointerToken(std::string_view token) {
     return escaped;
 }
 
+char const* JsonDocument::typeName(simdjson::dom::element value) noexcept {
+    using Type = simdjson::dom::element_type;
+    switch (value.type()) {
+    case Type::ARRAY:
+        return "an array";
+    case Type::OBJECT:
+        return "an object";
+    case Type::STRING:
+        return "a string";
+    case Type::INT64:
+    case Type::UINT64:
+    case Type::DOUBLE:
+        return "a number";
+    case Type::BOOL:
+        return "a boolean";
+    case Type::NULL_VALUE:
+        break;
+    }
+    return "null";
+}
+
+bool JsonDocument::isNumber(simdjson::dom::element value) noexcept {
+    using Type = simdjson::dom::element_type;
+    Type const type = value.type();
+    return type == Type::INT64 || type == Type::UINT64 || type == Type::DOUBLE;
+}
+
 } // namespace kawm::demo

@@ -61,6 +61,12 @@ public:
     /// `token` escaped for a JSON pointer ('~' as "~0", '/' as "~1").
     static std::string escapePointerToken(std::string_view token);
 
+    /// "an array", "an object", "a string", "a number", "a boolean" or "null": the type of
+    /// `value` as an error names what it found.
+    static char const* typeName(simdjson::dom::element value) noexcept;
+    /// Whether `value` is a number, integer or not.
+    static bool isNumber(simdjson::dom::element value) noexcept;
+
 private:
     [[noreturn]] void failReading(char const* fastParserMessage) const;
 

@@ -70,32 +70,6 @@ bool holdsObjects(VoObjFactory::Builtin kind) noexcept {
            kind == VoObjFactory::component;
 }
 
-// "a string", "an object", ... for the type of `value`.
-char const* describeType(Element value) noexcept {
-    switch (value.type()) {
-    case Type::ARRAY:
-        return "an array";
-    case Type::OBJECT:
-        return "an object";
-    case Type::STRING:
-        return "a string";
-    case Type::INT64:
-    case Type::UINT64:
-    case Type::DOUBLE:
-        return "a number";
-    case Type::BOOL:
-        return "a boolean";
-    case Type::NULL_VALUE:
-        break;
-    }
-    return "null";
-}
-
-bool isNumber(Element value) noexcept {
-    Type const type = value.type();
-    return type == Type::INT64 || type == Type::UINT64 || type == Type::DOUBLE;
-}
-
 template <class Names>
 std::string listNames(Names const& names) {
     std::string list;
@@ -328,8 +302,8 @@ private:
     // @{
     void expectType(Value const& value, bool matches, std::string_view expected) const {
         if (!matches) {
-            fail(value,
-                 "expected " + std::string(expected) + ", found " + describeType(value.json));
+            fail(value, "expected " + std::string(expected) + ", found " +
+                            JsonDocument::typeName(value.json));
         }
     }
 
@@ -397,7 +371,7 @@ private:
     }
 
     double readNumber(Value const& value, double limit) const {
-        expectType(value, isNumber(value.json), "a number");
+        expectType(value, JsonDocument::isNumber(value.json), "a number");
         double const number = value.json.get_double().value_unsafe();
         if (!(std::abs(number) <= limit)) {
             fail(value, "the number lies outside [-" + std::to_string(static_cast<long>(limit)) +

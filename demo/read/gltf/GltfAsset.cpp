@@ -53,31 +53,6 @@ constexpr std::array<std::string_view, 24> knownExtensions{
     "KHR_xmp_json_ld",
 };
 
-char const* describeType(Element value) noexcept {
-    switch (value.type()) {
-    case Type::ARRAY:
-        return "an array";
-    case Type::OBJECT:
-        return "an object";
-    case Type::STRING:
-        return "a string";
-    case Type::INT64:
-    case Type::UINT64:
-    case Type::DOUBLE:
-        return "a number";
-    case Type::BOOL:
-        return "a boolean";
-    case Type::NULL_VALUE:
-        break;
-    }
-    return "null";
-}
-
-bool isNumber(Element value) noexcept {
-    Type const type = value.type();
-    return type == Type::INT64 || type == Type::UINT64 || type == Type::DOUBLE;
-}
-
 double numberOf(Element value) noexcept {
     switch (value.type()) {
     case Type::INT64:
@@ -182,7 +157,7 @@ public:
     GltfAsset read() {
         Element const root = document_.root();
         if (root.type() != Type::OBJECT) {
-            fail(top_, std::string("expected an object, found ") + describeType(root));
+            fail(top_, std::string("expected an object, found ") + JsonDocument::typeName(root));
         }
         root_ = root.get_object().value_unsafe();
         readAsset();
@@ -214,7 +189,8 @@ private:
 
     void expectType(Element value, bool matches, Path const& at, std::string_view expected) const {
         if (!matches) {
-            fail(at, "expected " + std::string(expected) + ", found " + describeType(value));
+            fail(at,
+                 "expected " + std::string(expected) + ", found " + JsonDocument::typeName(value));
         }
     }
 
@@ -249,7 +225,7 @@ private:
     // number of integral value.
     std::size_t indexAt(Element value, Path const& at, std::size_t count,
                         std::string_view what) const {
-        expectType(value, isNumber(value), at, "an index");
+        expectType(value, JsonDocument::isNumber(value), at, "an index");
         double const number = numberOf(value);
         if (!(number >= 0) || number != std::floor(number)) {
             fail(at, "expected an index, found " + numberText(number));
@@ -274,7 +250,7 @@ private:
         std::array<double, size> numbers{};
         std::size_t i = 0;
         for (Element const entry : array) {
-            expectType(entry, isNumber(entry), at.entry(i), "a number");
+            expectType(entry, JsonDocument::isNumber(entry), at.entry(i), "a number");
             numbers[i] = numberOf(entry);
             if (!(std::abs(numbers[i]) <= limit)) {
                 fail(at.entry(i), "the number lies outside [-" + std::string(limitText) + ", " +
@@ -558,7 +534,7 @@ void Reader::readReferences(simdjson::dom::object node, Path const& at) const {
         }
         std::size_t i = 0;
         for (Element const weight : arrayAt(*weights, weightsAt)) {
-            expectType(weight, isNumber(weight), weightsAt.entry(i++), "a number");
+            expectType(weight, JsonDocument::isNumber(weight), weightsAt.entry(i++), "a number");
         }
     }
 }
