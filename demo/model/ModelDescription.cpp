@@ -2,6 +2,7 @@
 
 #include "JsonDocument.h"
 #include "KeyIndex.h"
+#include "LinkCycles.h"
 #include "ModelName.h"
 
 #include <algorithm>
@@ -725,18 +726,12 @@ private:
         }
     }
 
-    // An object on the path of the walk over links, and the link to follow next.
-    struct Step {
-        std::size_t object;
-        int next;
-    };
-
     // The links of object `i` that the world-object library keeps free of cycles: 0 its
-    // attachment parent, 1 its holding collection; `none` where it has none.
+    // attachment parent, 1 its holding collection; LinkStep::none where it has none.
     std::size_t link(std::size_t i, int which) const noexcept {
         auto const& object = description_.objects[i];
         std::uint32_t const to = which == 0 ? object.attachedTo : object.in;
-        return to == ModelDescription::noObject ? none : to;
+        return to == ModelDescription::noObject ? LinkStep::none : to;
     }
     static std::string linkPointer(std::size_t i, int which) {
         return objectPointer(i) + (which == 0 ? "/attach/to" : "/in");
@@ -747,38 +742,16 @@ private:
     // both links finds the first such cycle from the objects in file order; it is reported at
     // the link of its first object in file order.
     void checkCycles() const {
-        enum : char { unvisited, onPath, done };
-        std::size_t const count = description_.objects.size();
-        std::vector<char> state(count, unvisited);
-        std::vector<Step> path;
-        for (std::size_t start = 0; start < count; ++start) {
-            if (state[start] != unvisited) {
-                continue;
-            }
-            state[start] = onPath;
-            path.push_back(Step{start, 0});
-            while (!path.empty()) {
-                Step& step = path.back();
-                if (step.next == 2) {
-                    state[step.object] = done;
-                    path.pop_back();
-                    continue;
-                }
-                std::size_t const to = link(step.object, step.next++);
-                if (to == none || state[to] == done) {
-                    continue;
-                }
-                if (state[to] == onPath) {
-                    failCycle(path, to);
-                }
-                state[to] = onPath;
-                path.push_back(Step{to, 0});
-            }
-        }
+        findLinkCycles(
+            description_.objects.size(),
+            [this](std::size_t i, int which) { return link(i, which); },
+            [this](std::vector<LinkStep> const& path, std::size_t to) -> std::size_t {
+                failCycle(path, to);
+            });
     }
 
     // Fails on the cycle that closes where the walk on `path` comes back to `to`.
-    [[noreturn]] void failCycle(std::vector<Step> const& path, std::size_t to) const {
+    [[noreturn]] void failCycle(std::vector<LinkStep> const& path, std::size_t to) const {
         struct Link {
             std::size_t object;
             int which;
@@ -787,7 +760,7 @@ private:
         auto step = path.end();
         do {
             --step;
-            cycle.push_back(Link{step->object, step->next - 1});
+            cycle.push_back(Link{step->object, step->followed()});
         } while (step->object != to);
         std::reverse(cycle.begin(), cycle.end());
         std::rotate(cycle.begin(),

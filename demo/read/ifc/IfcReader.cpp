@@ -5,6 +5,7 @@
 #include "IfcRecords.h"
 #include "IfcSegments.h"
 #include "IfcUnits.h"
+#include "LinkCycles.h"
 #include "ModelName.h"
 #include "StepFile.h"
 
@@ -642,51 +643,21 @@ private:
     // attachment alone (it follows the placements); where the two together make one, the
     // attachment of the last object on it is left out.
     void breakCycles() {
-        enum : char { unvisited, onPath, done };
-        std::vector<char> state(nodes_.size(), unvisited);
-        struct Step {
-            std::uint32_t node;
-            int next; // 0: the attachment, 1: the holder, 2: both followed
-        };
-        std::vector<Step> path;
         std::size_t dropped = 0;
-        for (std::uint32_t start = 0; start < nodes_.size(); ++start) {
-            if (state[start] != unvisited) {
-                continue;
+        auto const link = [this](std::size_t i, int which) {
+            std::uint32_t const to = which == 0 ? nodes_[i].attach : nodes_[i].holder;
+            return to == none ? LinkStep::none : to;
+        };
+        // A cycle: leave out the last attachment on it, and walk again from there.
+        findLinkCycles(nodes_.size(), link, [&](std::vector<LinkStep> const& path, std::size_t) {
+            std::size_t k = path.size();
+            while (path[k - 1].followed() != 0) {
+                --k;
             }
-            state[start] = onPath;
-            path.push_back(Step{start, 0});
-            while (!path.empty()) {
-                Step& step = path.back();
-                if (step.next == 2) {
-                    state[step.node] = done;
-                    path.pop_back();
-                    continue;
-                }
-                Node const& node = nodes_[step.node];
-                std::uint32_t const to = step.next++ == 0 ? node.attach : node.holder;
-                if (to == none || state[to] == done) {
-                    continue;
-                }
-                if (state[to] == unvisited) {
-                    state[to] = onPath;
-                    path.push_back(Step{to, 0});
-                    continue;
-                }
-                // A cycle back to `to`: leave out the last attachment on it, and walk again
-                // from there.
-                std::size_t k = path.size();
-                while (path[k - 1].next - 1 != 0) {
-                    --k;
-                }
-                nodes_[path[k - 1].node].attach = none;
-                ++dropped;
-                for (std::size_t j = k; j < path.size(); ++j) {
-                    state[path[j].node] = unvisited;
-                }
-                path.resize(k);
-            }
-        }
+            nodes_[path[k - 1].object].attach = none;
+            ++dropped;
+            return k;
+        });
         if (dropped > 0) {
             notes_.add("attachment",
                        "objects whose attachment to the owner of their "
