@@ -786,8 +786,6 @@ private:
     }
     // @}
 
-    static constexpr std::size_t none = ModelDescription::none;
-
     JsonDocument const& document_;
     LoadProgress const& progress_;
     ModelDescription description_;
