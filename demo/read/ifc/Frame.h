@@ -18,11 +18,6 @@ struct Frame {
     std::array<double, 9> axes{1, 0, 0, 0, 1, 0, 0, 0, 1};
     Vector origin{0, 0, 0};
 
-    [[nodiscard]] Vector axis(int column) const noexcept {
-        return {axes[static_cast<std::size_t>(column)], axes[static_cast<std::size_t>(3 + column)],
-                axes[static_cast<std::size_t>(6 + column)]};
-    }
-
     /// The frame from unit axes x and z (y = z × x) and an origin.
     [[nodiscard]] static Frame fromAxes(Vector const& x, Vector const& z,
                                         Vector const& origin) noexcept;

@@ -42,7 +42,6 @@ public:
     /// Reads `text`; throws ModelError where it is not a STEP physical file.
     StepFile(std::string_view text, std::string fileName, KindOf kindOf);
 
-    [[nodiscard]] std::string const& fileName() const noexcept { return fileName_; }
     [[nodiscard]] std::string_view text() const noexcept { return text_; }
     /// The first schema name of FILE_SCHEMA, as written ("IFC4X3_ADD2").
     [[nodiscard]] std::string_view schema() const noexcept { return schema_; }
