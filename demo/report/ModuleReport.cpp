@@ -21,12 +21,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
 
 namespace kawm::demo::module_report {
 namespace {
+
+// `value` rounded to the nearest integer, halves away from zero, as std::round rounds it but
+// inline: a placement's report rounds some fifty numbers. From 2^52 on every double is an
+// integer; below, the fraction that the truncation leaves is exact.
+double roundedToInteger(double value) noexcept {
+    if (!(std::abs(value) < 0x1p52)) {
+        return value;
+    }
+    auto whole = static_cast<std::int64_t>(value);
+    double const fraction = value - static_cast<double>(whole);
+    whole += fraction >= 0.5 ? 1 : (fraction <= -0.5 ? -1 : 0);
+    return static_cast<double>(whole);
+}
 
 // `value` to `decimals` decimals, and no negative zero: the same answers print the same
 // everywhere.
@@ -39,7 +53,7 @@ double roundedTo(double value) {
         }
         return s;
     }();
-    double const r = std::round(value * scale) / scale;
+    double const r = roundedToInteger(value * scale) / scale;
     return r == 0 ? 0.0 : r;
 }
 
