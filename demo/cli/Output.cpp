@@ -9,11 +9,6 @@ ExitStatus cannotWrite(std::string_view what) {
     return ExitStatus::failure;
 }
 
-ExitStatus print(std::string_view text, std::string_view what) {
-    std::cout << text;
-    return flushed(what);
-}
-
 ExitStatus flushed(std::string_view what) {
     std::cout.flush();
     return std::cout ? ExitStatus::success : cannotWrite(what);

@@ -12,9 +12,6 @@ namespace kawm::demo::cli::output {
 /// the status for it.
 [[nodiscard]] ExitStatus cannotWrite(std::string_view what);
 
-/// Writes `text` on standard output and flushes it; failure, said, when it cannot be written.
-[[nodiscard]] ExitStatus print(std::string_view text, std::string_view what = "report");
-
 /// success when standard output has taken everything written to it, else cannotWrite(what).
 [[nodiscard]] ExitStatus flushed(std::string_view what = "report");
 

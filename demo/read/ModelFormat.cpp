@@ -146,11 +146,12 @@ ModelFormat recogniseFormat(std::string_view bytes, std::string_view fileName) {
     if (bytes.starts_with(glbMagic)) {
         return ModelFormat::glb;
     }
-    if (skipBlanks(bytes, true).starts_with(stepHeader)) {
-        return ModelFormat::ifc;
-    }
+    // A text of either kind may begin with a byte-order mark, which its reader passes over.
     if (bytes.starts_with(byteOrderMark)) {
         bytes.remove_prefix(byteOrderMark.size());
+    }
+    if (skipBlanks(bytes, true).starts_with(stepHeader)) {
+        return ModelFormat::ifc;
     }
     return JsonSkimmer(bytes).skim().value_or(formatByName(fileName));
 }

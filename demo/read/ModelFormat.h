@@ -15,13 +15,14 @@ enum class ModelFormat {
 };
 
 /// The format of a file that holds `bytes`, recognised from its content: the GLB magic "glTF"
-/// at its start; the STEP header "ISO-10303-21;" after blanks and comments; a JSON object whose
-/// first top-level member named "asset" or "format" is "asset" (glTF) or "format" (the
-/// project's own). The file's name decides only what the content leaves open (a text that is
-/// none of these, or JSON that breaks off before either member): it is read as the format that
-/// `fileName`'s extension names (.ifc, .gltf, .glb, in any case; any other: the project's own),
-/// so that its error says what the reader of that format expected. The content is skimmed, not
-/// parsed: at worst once through, without allocating.
+/// at its start; else, after a byte-order mark where one begins the text, the STEP header
+/// "ISO-10303-21;" after blanks and comments, or a JSON object whose first top-level member
+/// named "asset" or "format" is "asset" (glTF) or "format" (the project's own). The file's name
+/// decides only what the content leaves open (a text that is none of these, or JSON that breaks
+/// off before either member): it is read as the format that `fileName`'s extension names (.ifc,
+/// .gltf, .glb, in any case; any other: the project's own), so that its error says what the
+/// reader of that format expected. The content is skimmed, not parsed: at worst once through,
+/// without allocating.
 [[nodiscard]] ModelFormat recogniseFormat(std::string_view bytes, std::string_view fileName);
 
 /// "kawm-model", "ifc", "gltf" or "glb".

@@ -467,9 +467,10 @@ std::string_view KeyText::of(DbNode const& node) {
     if (domain == nullptr || domain->key.isNull()) {
         return keyText(node.key, text_);
     }
-    if (domain != domain_) {
+    if (domain != domain_ || domain->id() != domainId_) {
         keyText(domain->key, domainText_);
         domain_ = domain;
+        domainId_ = domain->id();
     }
     text_ = domainText_;
     if (!text_.empty()) {

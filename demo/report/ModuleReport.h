@@ -2,6 +2,7 @@
 /// module_report: what the module answers about a model, one object or one request at a time.
 #pragma once
 
+#include "ApiId.h"
 #include "DbDomain.h"
 #include "DbIterator.h"
 #include "ModelDescription.h"
@@ -219,7 +220,9 @@ void forEachNode(Container const& container, Visit const& visit) {
 std::string_view keyText(ApiKey const& key, std::string& buffer);
 
 /// The texts of nodes' keys, asked one after the other: the text of the domain met last is
-/// kept, so that the nodes of one domain cost the text of their last segment each.
+/// kept, so that the nodes of one domain cost the text of their last segment each. The domain is
+/// known by its identifier too, which no later domain takes: a domain made after one was deleted
+/// may lie at its address.
 class KeyText {
 public:
     /// The text of `node`'s key ("site/zone-a/pump-1", "" for the database), valid until the
@@ -228,6 +231,7 @@ public:
 
 private:
     DbDomain const* domain_ = nullptr;
+    ApiId domainId_;
     std::string domainText_;
     std::string text_;
 };

@@ -1,4 +1,5 @@
-// ApiBlockPool: the storage of the records the host libraries keep one of per object.
+/// \file
+/// ApiBlockPool: the storage of the records the host libraries keep one of per object.
 #pragma once
 
 #include "ApiExport.h"
@@ -27,6 +28,8 @@
 /// is free, so that a read of a destroyed record is caught as it would be on the general heap.
 class API_EXPORT ApiBlockPool {
 public:
+    /// The largest block, in bytes, that the pool cuts from its slabs; a larger one comes from
+    /// the heap.
     static constexpr std::size_t maxBlock = 1024;
 
     ApiBlockPool() = delete;

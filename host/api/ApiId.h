@@ -1,4 +1,5 @@
-// ApiId: an identifier that designates a database node.
+/// \file
+/// ApiId: an identifier that designates a database node.
 #pragma once
 
 #include "ApiExport.h"

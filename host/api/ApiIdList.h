@@ -1,4 +1,5 @@
-// ApiIdList: a list of identifiers and the key they have in common.
+/// \file
+/// ApiIdList: a list of identifiers and the key they have in common.
 #pragma once
 
 #include "ApiExport.h"
@@ -12,9 +13,12 @@ class DbNode;
 /// Identifiers in the order they were added; at least one.
 class API_EXPORT ApiIdList {
 public:
+    /// A list of `first` alone.
     explicit ApiIdList(ApiId const& first);
 
+    /// Appends `id`, even when it is listed already.
     void addId(ApiId const& id);
+    /// The number of identifiers, at least one.
     std::size_t entries() const noexcept { return ids_.size(); }
 
     /// Writes into `key` the longest key that begins the keys of all the identifiers and

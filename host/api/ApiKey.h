@@ -1,4 +1,5 @@
-// ApiKey: a hierarchical key of the identifier library.
+/// \file
+/// ApiKey: a hierarchical key of the identifier library.
 #pragma once
 
 #include "ApiExport.h"
@@ -22,6 +23,7 @@ class API_EXPORT ApiKey {
 public:
     /// \name Construction
     /// @{
+
     /// The null key.
     ApiKey() noexcept = default;
     /// The key that `path` spells: "" is the empty key, "a/b" a key of two segments. Throws
@@ -31,16 +33,23 @@ public:
     /// segment that is empty or holds '/' or NUL.
     [[nodiscard]] ApiKey child(std::string_view segment) const;
 
+    /// The same path, sharing `other`'s segments.
     ApiKey(ApiKey const& other) noexcept;
+    /// Takes `other`'s path over and leaves `other` null.
     ApiKey(ApiKey&& other) noexcept
         : last_(std::exchange(other.last_, nullptr)) {}
+    /// As the copy; the segments held before are released.
     ApiKey& operator=(ApiKey const& other) noexcept;
+    /// As the move; the segments held before are released.
     ApiKey& operator=(ApiKey&& other) noexcept;
+    /// Releases the segments; a segment that no key holds any more is freed.
     ~ApiKey();
     /// @}
 
     /// \name Queries
     /// @{
+
+    /// True for the null key, which designates nothing; the empty key is not null.
     bool isNull() const noexcept { return last_ == nullptr; }
     /// The number of segments; 0 for the empty and the null key.
     std::uint64_t length() const noexcept { return last_ == nullptr ? 0 : last_->depth; }
@@ -58,6 +67,7 @@ public:
 
     /// \name Relations between keys
     /// @{
+
     /// This key relative to `base`: the segments after `base`'s when this key starts with
     /// `base`, else the null key.
     [[nodiscard]] ApiKey subKey(ApiKey const& base) const;
@@ -65,6 +75,7 @@ public:
     [[nodiscard]] ApiKey commonKey(ApiKey const& other) const;
     /// @}
 
+    /// True when both keys are null, or both are paths of the same segments.
     friend bool operator==(ApiKey const& a, ApiKey const& b) noexcept {
         return a.last_ == b.last_ || samePath(a.last_, b.last_);
     }

@@ -1,4 +1,5 @@
-// ApiNodeTable: the identifier library's table of live database nodes.
+/// \file
+/// ApiNodeTable: the identifier library's table of live database nodes.
 #pragma once
 
 #include "ApiExport.h"
@@ -68,6 +69,7 @@ public:
 
     /// \name Resolution
     /// @{
+
     /// The node `id` designates, or null.
     DbNode* node(ApiId id) const noexcept {
         Slot const* const entry = live(id);

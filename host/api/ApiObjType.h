@@ -1,4 +1,5 @@
-// ApiObjType: the descriptor of an object's type that the host's interfaces pass around.
+/// \file
+/// ApiObjType: the descriptor of an object's type that the host's interfaces pass around.
 #pragma once
 
 #include "RWClassicCString.h"

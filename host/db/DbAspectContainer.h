@@ -1,4 +1,5 @@
-// DbAspectContainer: the aspects of a database object, one per aspect type.
+/// \file
+/// DbAspectContainer: the aspects of a database object, one per aspect type.
 #pragma once
 
 #include "DbExport.h"
@@ -24,6 +25,7 @@ public:
     DbObjAspect* get(DbObjAspect::Type type) {
         return const_cast<DbObjAspect*>(std::as_const(*this).get(type));
     }
+    /// The same, const.
     DbObjAspect const* get(DbObjAspect::Type type) const noexcept {
         if (!many_) {
             return type == oneType_ ? one_ : nullptr;
@@ -36,6 +38,7 @@ public:
     /// Destroys the aspect of type `type`; false when there is none.
     bool remove(DbObjAspect::Type type);
 
+    /// The number of aspects held.
     std::size_t size() const noexcept {
         if (!many_) {
             return one_ == nullptr ? 0 : 1;

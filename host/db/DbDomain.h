@@ -1,4 +1,5 @@
-// DbDomain: a node that holds nodes; the outermost domain of a tree is a database.
+/// \file
+/// DbDomain: a node that holds nodes; the outermost domain of a tree is a database.
 #pragma once
 
 #include "DbExport.h"

@@ -1,4 +1,5 @@
-// DbInstanceMgr: a node that keeps track of a set of database objects, its instances.
+/// \file
+/// DbInstanceMgr: a node that keeps track of a set of database objects, its instances.
 #pragma once
 
 #include "ApiId.h"

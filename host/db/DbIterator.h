@@ -1,4 +1,5 @@
-// DbIterator: a forward walk over the nodes of a domain or an instance manager.
+/// \file
+/// DbIterator: a forward walk over the nodes of a domain or an instance manager.
 #pragma once
 
 #include "DbExport.h"

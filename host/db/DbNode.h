@@ -1,4 +1,5 @@
-// DbNode: a node of the database, the common base of objects, domains and instance managers.
+/// \file
+/// DbNode: a node of the database, the common base of objects, domains and instance managers.
 #pragma once
 
 #include "ApiId.h"
@@ -41,14 +42,24 @@ public:
     /// Nodes made with new come from the identifier library's block pool (ApiBlockPool): a
     /// node costs its size and no heap header, and nodes made in order lie in order.
     /// @{
+
+    /// Storage for a node of `size` bytes, from the block pool.
     static void* operator new(std::size_t size);
+    /// Storage for a node of a class aligned beyond the plain new's, from the heap.
     static void* operator new(std::size_t size, std::align_val_t alignment);
+    /// Gives the storage of a node of `size` bytes back to the block pool.
     static void operator delete(void* node, std::size_t size) noexcept;
+    /// Gives the storage of an over-aligned node back to the heap.
     static void operator delete(void* node, std::size_t size, std::align_val_t alignment) noexcept;
     /// @}
 
     /// The node's kind: the database class it belongs to, which its identifier carries.
-    enum class Kind : std::uint8_t { domain, object, instanceManager };
+    enum class Kind : std::uint8_t {
+        domain,         ///< a DbDomain
+        object,         ///< a DbObj
+        instanceManager ///< a DbInstanceMgr
+    };
+    /// The kind the node was made as; read from its identifier, in constant time.
     Kind kind() const noexcept { return static_cast<Kind>(ApiNodeTable::tagOf(id_)); }
     /// True for a database object (a DbObj).
     bool isDbObj() const noexcept { return kind() == Kind::object; }

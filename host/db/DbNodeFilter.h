@@ -1,4 +1,5 @@
-// DbNodeFilter: the test that restricts an iteration over database nodes.
+/// \file
+/// DbNodeFilter: the test that restricts an iteration over database nodes.
 #pragma once
 
 #include "DbExport.h"

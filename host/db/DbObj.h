@@ -1,4 +1,5 @@
-// DbObj: a database object, the kind of node that carries aspects.
+/// \file
+/// DbObj: a database object, the kind of node that carries aspects.
 #pragma once
 
 #include "DbAspectContainer.h"

@@ -1,4 +1,5 @@
-// DbObjAspect: a pluggable aspect of a database object.
+/// \file
+/// DbObjAspect: a pluggable aspect of a database object.
 #pragma once
 
 #include "ApiObjType.h"
@@ -21,7 +22,9 @@ class DbObj;
 /// the operations below in the order they are declared.
 class DB_EXPORT DbObjAspect : public IdxObject {
 public:
+    /// The code of an aspect type; an object holds at most one aspect of each.
     using Type = std::int32_t;
+    /// The code that tells apart the kinds of aspect that share a type.
     using SecondaryType = std::int32_t;
 
     DbObjAspect(DbObjAspect const&) = delete;
@@ -32,17 +35,25 @@ public:
     /// Aspects made with new come from the identifier library's block pool (ApiBlockPool), as
     /// nodes do.
     /// @{
+
+    /// Storage for an aspect of `size` bytes, from the block pool.
     static void* operator new(std::size_t size);
+    /// Storage for an aspect of a class aligned beyond the plain new's, from the heap.
     static void* operator new(std::size_t size, std::align_val_t alignment);
+    /// Gives the storage of an aspect of `size` bytes back to the block pool.
     static void operator delete(void* aspect, std::size_t size) noexcept;
+    /// Gives the storage of an over-aligned aspect back to the heap.
     static void operator delete(void* aspect, std::size_t size,
                                 std::align_val_t alignment) noexcept;
     /// @}
 
+    /// The aspect's type, by which its object's container holds and finds it.
     virtual Type type() const = 0;
+    /// The kind of the aspect among those of its type.
     virtual SecondaryType secondaryType() const = 0;
-    /// The codes written with the aspect: its type and secondary type.
+    /// The type code written with the aspect; the base writes type().
     virtual Type writeType() const;
+    /// The secondary type code written with the aspect; the base writes secondaryType().
     virtual SecondaryType writeSecondaryType() const;
     /// Whether the aspect has changes of its own to write for `domain`; the base has none.
     virtual bool isModified(DbDomain const& domain) const;

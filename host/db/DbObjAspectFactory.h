@@ -1,4 +1,5 @@
-// DbObjAspectFactory: the database's factory of aspects.
+/// \file
+/// DbObjAspectFactory: the database's factory of aspects.
 #pragma once
 
 #include "DbExport.h"

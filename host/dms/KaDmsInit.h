@@ -1,4 +1,5 @@
-// kaDmsInit: the data-management library's start-up.
+/// \file
+/// kaDmsInit: the data-management library's start-up.
 #pragma once
 
 #include "DmsExport.h"

@@ -1,4 +1,5 @@
-// IdxObject: the base of everything the indexed-stream library writes and reads.
+/// \file
+/// IdxObject: the base of everything the indexed-stream library writes and reads.
 #pragma once
 
 #include "IdxExport.h"
@@ -16,12 +17,15 @@ class IDX_EXPORT IdxObject {
 public:
     /// \name Stream operations
     /// @{
-    /// Writes / reads the object's own data; the base has none.
+
+    /// Writes the object's own data to `stream`; the base has none.
     virtual void write(IdxStream& stream) const;
+    /// Reads back from `stream` what write() wrote; the base reads nothing.
     virtual void read(IdxStream& stream);
-    /// Writes the index record; reads one back and throws std::runtime_error when its stream
-    /// type is not this object's.
+    /// Writes the index record: the stream type.
     virtual void writeIdx(IdxStream& stream) const;
+    /// Reads an index record back; throws std::runtime_error when its stream type is not this
+    /// object's.
     virtual void readIdx(IdxStream& stream);
     /// Copies the data that a derived class adds from `from`; the base has none.
     virtual void copySpecificData(IdxObject const& from);
@@ -35,6 +39,8 @@ public:
 
 protected:
     IdxObject() = default;
+    /// The base holds nothing to copy: derived classes copy their own data.
     IdxObject(IdxObject const&) = default;
+    /// As the copy.
     IdxObject& operator=(IdxObject const&) = default;
 };

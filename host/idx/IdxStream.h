@@ -1,4 +1,5 @@
-// IdxStream: an in-memory stream of the indexed-stream library.
+/// \file
+/// IdxStream: an in-memory stream of the indexed-stream library.
 #pragma once
 
 #include "IdxExport.h"
@@ -12,9 +13,12 @@
 /// consumes nothing.
 class IDX_EXPORT IdxStream {
 public:
+    /// Appends `value`, four bytes.
     void writeInt32(std::int32_t value);
+    /// Reads the next four bytes as an integer.
     std::int32_t readInt32();
 
+    /// Every byte written, read or not.
     std::vector<std::byte> const& bytes() const noexcept { return bytes_; }
     /// Bytes written but not read yet.
     std::size_t remaining() const noexcept { return bytes_.size() - position_; }

@@ -1,4 +1,5 @@
-// dbObj: the model library's resolution of identifiers.
+/// \file
+/// dbObj: the model library's resolution of identifiers.
 #pragma once
 
 #include "ApiId.h"

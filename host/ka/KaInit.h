@@ -1,4 +1,5 @@
-// kaInit: the model library's start-up.
+/// \file
+/// kaInit: the model library's start-up.
 #pragma once
 
 #include "KaExport.h"

@@ -1,4 +1,5 @@
-// KaObj: an object of the application's model.
+/// \file
+/// KaObj: an object of the application's model.
 #pragma once
 
 #include "DbObj.h"

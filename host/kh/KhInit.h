@@ -1,4 +1,5 @@
-// khInit: the handles library's start-up.
+/// \file
+/// khInit: the handles library's start-up.
 #pragma once
 
 #include "KhExport.h"

@@ -1,4 +1,5 @@
-// KhKeyHandle: a handle that designates a database object by key, relative to a domain.
+/// \file
+/// KhKeyHandle: a handle that designates a database object by key, relative to a domain.
 #pragma once
 
 #include "ApiKey.h"

@@ -1,4 +1,5 @@
-// RWBoundsErr: an element access past the bound of a container.
+/// \file
+/// RWBoundsErr: an element access past the bound of a container.
 #pragma once
 
 #include "RWExport.h"
@@ -7,6 +8,7 @@
 /// Raised through RWThrow by the containers' checked element access.
 class RW_EXPORT RWBoundsErr : public RWxmsg {
 public:
+    /// An error that reports `message`, which names the index and the bound.
     explicit RWBoundsErr(RWMessage message);
     ~RWBoundsErr() override;
 };

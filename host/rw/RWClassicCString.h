@@ -1,4 +1,5 @@
-// RWClassicCString: the class library's narrow character string.
+/// \file
+/// RWClassicCString: the class library's narrow character string.
 #pragma once
 
 #include "RWExport.h"
@@ -11,12 +12,18 @@
 class RW_EXPORT RWClassicCString {
 public:
     RWClassicCString() = default;
-    RWClassicCString(char const* text);      // NOLINT(google-explicit-constructor)
+    /// A copy of the NUL-terminated `text`.
+    RWClassicCString(char const* text); // NOLINT(google-explicit-constructor)
+    /// A copy of `text`.
     RWClassicCString(std::string_view text); // NOLINT(google-explicit-constructor)
 
+    /// The text, NUL-terminated; valid until the string changes or ends.
     char const* data() const noexcept { return text_.c_str(); }
+    /// The number of characters, without the final NUL.
     std::size_t length() const noexcept { return text_.size(); }
+    /// True for the empty string, the library's null string.
     bool isNull() const noexcept { return text_.empty(); }
+    /// The text as a view, valid as long as data().
     std::string_view view() const noexcept { return text_; }
 
     friend bool operator==(RWClassicCString const&, RWClassicCString const&) = default;

@@ -1,4 +1,5 @@
-// RWClassicTValOrderedVector: the class library's ordered vector of values.
+/// \file
+/// RWClassicTValOrderedVector: the class library's ordered vector of values.
 #pragma once
 
 #include "RWBoundsErr.h"

@@ -1,4 +1,5 @@
-// RWClassicWString: the class library's wide character string.
+/// \file
+/// RWClassicWString: the class library's wide character string.
 #pragma once
 
 #include "RWExport.h"
@@ -15,14 +16,20 @@
 class RW_EXPORT RWClassicWString {
 public:
     RWClassicWString() noexcept = default;
-    RWClassicWString(wchar_t const* text);    // NOLINT(google-explicit-constructor)
+    /// A copy of the NUL-terminated `text`; an empty one allocates nothing.
+    RWClassicWString(wchar_t const* text); // NOLINT(google-explicit-constructor)
+    /// A copy of `text`; an empty one allocates nothing.
     RWClassicWString(std::wstring_view text); // NOLINT(google-explicit-constructor)
+    /// Shares `other`'s text.
     RWClassicWString(RWClassicWString const& other) noexcept;
+    /// Takes `other`'s text, leaving `other` empty.
     RWClassicWString(RWClassicWString&& other) noexcept
         : rep_(other.rep_) {
         other.rep_ = nullptr;
     }
+    /// Shares `other`'s text and lets go of its own.
     RWClassicWString& operator=(RWClassicWString const& other) noexcept;
+    /// Takes `other`'s text, leaving `other` empty, and lets go of its own.
     RWClassicWString& operator=(RWClassicWString&& other) noexcept;
     ~RWClassicWString();
 
@@ -33,8 +40,11 @@ public:
 
     /// The text, NUL-terminated.
     wchar_t const* data() const noexcept { return rep_ == nullptr ? L"" : rep_->text(); }
+    /// The number of characters, without the final NUL.
     std::size_t length() const noexcept { return rep_ == nullptr ? 0 : rep_->length; }
+    /// True for the empty string, which holds no text.
     bool isNull() const noexcept { return rep_ == nullptr; }
+    /// The text as a view, valid as long as the string holds it.
     std::wstring_view view() const noexcept { return {data(), length()}; }
 
     friend bool operator==(RWClassicWString const& a, RWClassicWString const& b) noexcept {

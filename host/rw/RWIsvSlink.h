@@ -1,4 +1,5 @@
-// RWIsvSlink: a link of an intrusive singly linked list.
+/// \file
+/// RWIsvSlink: a link of an intrusive singly linked list.
 #pragma once
 
 class RWIsvSlist;

@@ -1,4 +1,5 @@
-// RWIsvSlist: an intrusive singly linked list.
+/// \file
+/// RWIsvSlist: an intrusive singly linked list.
 #pragma once
 
 #include "RWExport.h"
@@ -24,7 +25,9 @@ public:
         count_ = 0;
     }
 
+    /// The number of links; constant time.
     std::size_t entries() const noexcept { return count_; }
+    /// True when the list holds no link.
     bool isEmpty() const noexcept { return count_ == 0; }
 
     /// The first link, or null when the list is empty; follow RWIsvSlink::next() from there.
@@ -35,8 +38,9 @@ public:
     /// The link at position `i`; throws RWBoundsErr when `i` is not below entries().
     RWIsvSlink* at(std::size_t i) const;
 
-    /// Puts `link` at the end / at the front.
+    /// Puts `link` at the end.
     void append(RWIsvSlink* link) noexcept { insertAfterLink(last_, link); }
+    /// Puts `link` at the front.
     void prepend(RWIsvSlink* link) noexcept { insertAfterLink(&head_, link); }
     /// Puts `link` right after `where`, a link of this list.
     void insertAfterLink(RWIsvSlink* where, RWIsvSlink* link) noexcept {

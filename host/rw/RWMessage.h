@@ -1,4 +1,5 @@
-// RWMessage: a catalogued message with its arguments filled in.
+/// \file
+/// RWMessage: a catalogued message with its arguments filled in.
 #pragma once
 
 #include "RWExport.h"
@@ -12,9 +13,12 @@
 /// placeholder without an argument stays as it is written.
 class RW_EXPORT RWMessage {
 public:
+    /// The text of `id` with `args` filled in, made once, here.
     RWMessage(RWMsgId id, std::initializer_list<std::size_t> args);
 
+    /// The catalogued message this one fills in.
     RWMsgId id() const noexcept { return id_; }
+    /// The text, arguments filled in.
     std::string const& str() const noexcept { return text_; }
 
 private:

@@ -1,4 +1,5 @@
-// RWThrow: the one place where the class library raises its exceptions.
+/// \file
+/// RWThrow: the one place where the class library raises its exceptions.
 #pragma once
 
 #include "RWBoundsErr.h"

@@ -1,4 +1,5 @@
-// The catalogued messages of the class library's containers.
+/// \file
+/// The catalogued messages of the class library's containers.
 #pragma once
 
 #include "RWExport.h"

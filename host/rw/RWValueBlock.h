@@ -1,4 +1,5 @@
-// RWValueBlock: the storage of the class library's vectors, one pointer wide.
+/// \file
+/// RWValueBlock: the storage of the class library's vectors, one pointer wide.
 #pragma once
 
 #include <algorithm>
@@ -16,25 +17,32 @@ template <class T>
 class RWValueBlock {
 public:
     RWValueBlock() noexcept = default;
+    /// A block of `length` value-initialised values, the holder's count 0.
     explicit RWValueBlock(std::size_t length)
         : head_(make(length, 0, 0, [](T* /*to*/) noexcept {})) {}
+    /// A block of its own with copies of `other`'s values and count.
     RWValueBlock(RWValueBlock const& other)
         : head_(copyOf(other.head_)) {}
+    /// Takes `other`'s block, leaving `other` empty.
     RWValueBlock(RWValueBlock&& other) noexcept
         : head_(std::exchange(other.head_, nullptr)) {}
+    /// Takes the block of `other`, a copy or a moved-from holder, and lets go of its own.
     RWValueBlock& operator=(RWValueBlock other) noexcept {
         std::swap(head_, other.head_);
         return *this;
     }
     ~RWValueBlock() { release(head_); }
 
+    /// The number of values; 0 without a block.
     std::size_t length() const noexcept { return head_ != nullptr ? head_->length : 0; }
     /// The holder's count; 0 without a block, and kept at most the length by reshape.
     std::size_t used() const noexcept { return head_ != nullptr ? head_->used : 0; }
     /// Sets the holder's count; only while a block is held.
     void setUsed(std::size_t used) noexcept { head_->used = used; }
 
+    /// The first value, or null without a block.
     T* data() noexcept { return head_ != nullptr ? values(head_) : nullptr; }
+    /// The same, read-only.
     T const* data() const noexcept { return head_ != nullptr ? values(head_) : nullptr; }
 
     /// Changes the length, keeping the first values and value-initialising new ones; a failure

@@ -1,4 +1,5 @@
-// UXAutoPtr: the tools library's owning pointer with an ownership flag.
+/// \file
+/// UXAutoPtr: the tools library's owning pointer with an ownership flag.
 #pragma once
 
 #include <utility>
@@ -12,15 +13,18 @@ template <class T>
 class UXAutoPtr {
 public:
     UXAutoPtr() noexcept = default;
+    /// Holds `pointer`, which it deletes at the end when `owns`.
     explicit UXAutoPtr(T* pointer, bool owns = true) noexcept
         : ptr_(pointer)
         , owns_(owns) {}
 
+    /// Takes `other`'s pointer and flag and releases `other`.
     UXAutoPtr(UXAutoPtr&& other) noexcept
         : ptr_(other.ptr_)
         , owns_(other.owns_) {
         other.release();
     }
+    /// The same from an UXAutoPtr of a class derived from T.
     template <class U>
     UXAutoPtr(UXAutoPtr<U>&& other) noexcept // NOLINT(google-explicit-constructor)
         : ptr_(other.get())
@@ -57,9 +61,13 @@ public:
         }
     }
 
+    /// The pointer, owned or not; null when none is held.
     T* get() const noexcept { return ptr_; }
+    /// The pointee's members; a pointer must be held.
     T* operator->() const noexcept { return ptr_; }
+    /// The pointee; a pointer must be held.
     T& operator*() const noexcept { return *ptr_; }
+    /// True when the pointee is deleted with this pointer.
     bool owns() const noexcept { return owns_; }
 
     /// Returns the pointer and gives up ownership; the pointer stays held.

@@ -1,4 +1,5 @@
-// UXBaseObjAllocator: the interface through which a UXObjVectorFactory makes objects of a kind.
+/// \file
+/// UXBaseObjAllocator: the interface through which a UXObjVectorFactory makes objects of a kind.
 #pragma once
 
 /// Makes new objects of one kind that derive from T. Allocators are registered with a
@@ -15,6 +16,8 @@ public:
 
 protected:
     UXBaseObjAllocator() = default;
+    /// Copies nothing: for a derived class's clone().
     UXBaseObjAllocator(UXBaseObjAllocator const&) = default;
+    /// Assigns nothing: for a derived class's assignment.
     UXBaseObjAllocator& operator=(UXBaseObjAllocator const&) = default;
 };

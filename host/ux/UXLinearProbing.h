@@ -1,4 +1,5 @@
-// UXLinearProbing: the removal that the host's open-addressing tables share.
+/// \file
+/// UXLinearProbing: the removal that the host's open-addressing tables share.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,5 @@
-// UXObjAllocator: an allocator that makes default-constructed objects of class D.
+/// \file
+/// UXObjAllocator: an allocator that makes default-constructed objects of class D.
 #pragma once
 
 #include "UXBaseObjAllocator.h"

@@ -1,4 +1,5 @@
-// UXObjVectorFactory: a factory of objects of the kinds registered with it, by id.
+/// \file
+/// UXObjVectorFactory: a factory of objects of the kinds registered with it, by id.
 #pragma once
 
 #include "UXBaseObjAllocator.h"
@@ -36,6 +37,7 @@ public:
         return found == allocators_.end() ? nullptr : found->second->create();
     }
 
+    /// True when kind `id` was added; constant time.
     bool contains(long id) const { return allocators_.contains(id); }
 
     /// The kinds, in the order in which they were added.

@@ -1,4 +1,5 @@
-// UXStartupLog: the record of the host libraries' start-up calls.
+/// \file
+/// UXStartupLog: the record of the host libraries' start-up calls.
 #pragma once
 
 #include "UXExport.h"
@@ -11,6 +12,7 @@
 /// host can tell which libraries have started and in what order. One log per process.
 class UX_EXPORT UXStartupLog {
 public:
+    /// Appends the start-up function `startup`, as it runs.
     static void record(std::string_view startup);
     /// The start-up calls made so far, oldest first.
     static std::vector<std::string> const& entries() noexcept;

@@ -1,4 +1,5 @@
-// UXTran3D: a 3-D transform of the tools library.
+/// \file
+/// UXTran3D: a 3-D transform of the tools library.
 #pragma once
 
 #include "UXExport.h"

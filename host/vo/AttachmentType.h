@@ -1,4 +1,5 @@
-// AttachmentType: how a world object is attached to its attachment parent.
+/// \file
+/// AttachmentType: how a world object is attached to its attachment parent.
 #pragma once
 
 #include <cstdint>

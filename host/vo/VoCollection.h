@@ -1,4 +1,5 @@
-// VoCollection: a world object that holds other world objects.
+/// \file
+/// VoCollection: a world object that holds other world objects.
 #pragma once
 
 #include "VoExport.h"

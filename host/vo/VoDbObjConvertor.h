@@ -1,5 +1,6 @@
-// VoDbObjConvertor: how the world-object library turns database objects and keys into world
-// objects.
+/// \file
+/// VoDbObjConvertor: how the world-object library turns database objects and keys into world
+/// objects.
 #pragma once
 
 #include "ApiKey.h"
@@ -26,5 +27,6 @@ public:
 
 protected:
     VoDbObjConvertor() = default;
+    /// The base holds nothing to copy; for a derived converter's copy and clone().
     VoDbObjConvertor(VoDbObjConvertor const&) = default;
 };

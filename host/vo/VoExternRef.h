@@ -1,4 +1,5 @@
-// VoExternRef: how a world object names the database object it stands for.
+/// \file
+/// VoExternRef: how a world object names the database object it stands for.
 #pragma once
 
 #include "ApiId.h"

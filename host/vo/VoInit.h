@@ -1,4 +1,5 @@
-// voInit: the world-object library's start-up.
+/// \file
+/// voInit: the world-object library's start-up.
 #pragma once
 
 #include "VoExport.h"

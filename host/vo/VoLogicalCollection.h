@@ -1,4 +1,5 @@
-// VoLogicalCollection: a named grouping of world objects that does not place them.
+/// \file
+/// VoLogicalCollection: a named grouping of world objects that does not place them.
 #pragma once
 
 #include "VoExport.h"
@@ -21,22 +22,32 @@ public:
     /// lives and follows its changes.
     class Members {
     public:
+        /// Walks the children, first to last; stays valid while its child is a member.
         class Iterator {
         public:
+            /// A single pass forward through the links.
             using iterator_category = std::forward_iterator_tag;
+            /// A child.
             using value_type = VoObj*;
+            /// A distance between two positions.
             using difference_type = std::ptrdiff_t;
+            /// What operator-> would give.
             using pointer = VoObj* const*;
+            /// What operator* gives: the child's pointer, held by its link.
             using reference = VoObj* const&;
 
             Iterator() noexcept = default;
+            /// The position of `at`, or the end for null.
             explicit Iterator(VoObjMembership const* at) noexcept
                 : at_(at) {}
+            /// The child at this position.
             reference operator*() const noexcept { return at_->member; }
+            /// Moves to the next child.
             Iterator& operator++() noexcept {
                 at_ = at_->next;
                 return *this;
             }
+            /// Moves to the next child and returns the position before.
             Iterator operator++(int) noexcept {
                 Iterator const before = *this;
                 ++*this;
@@ -48,9 +59,13 @@ public:
             VoObjMembership const* at_ = nullptr;
         };
 
+        /// The first child's position.
         Iterator begin() const noexcept { return Iterator(first_); }
+        /// The position after the last child.
         Iterator end() const noexcept { return Iterator(); }
+        /// The number of children; constant time.
         std::size_t entries() const noexcept { return count_; }
+        /// True when the collection has no children.
         bool isEmpty() const noexcept { return count_ == 0; }
         /// Whether `obj` is a child; constant time.
         bool contains(VoObj const* obj) const noexcept { return find(obj) != nullptr; }
@@ -87,6 +102,7 @@ public:
     /// Takes `child` out; false when it is no member.
     bool removeChild(VoObj* child);
 
+    /// The children, as a live view.
     Members const& children() const noexcept { return children_; }
 
 private:

@@ -1,4 +1,5 @@
-// VoObj: a world object, the world-object library's unit of placement and structure.
+/// \file
+/// VoObj: a world object, the world-object library's unit of placement and structure.
 #pragma once
 
 #include "ApiObjType.h"

@@ -1,4 +1,5 @@
-// VoObjBinder: the host's way of giving model objects their world objects.
+/// \file
+/// VoObjBinder: the host's way of giving model objects their world objects.
 #pragma once
 
 #include "UXAutoPtr.h"

@@ -1,4 +1,5 @@
-// VoObjCreationData: what a new world object is made from.
+/// \file
+/// VoObjCreationData: what a new world object is made from.
 #pragma once
 
 #include "UXTran3D.h"

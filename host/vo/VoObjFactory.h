@@ -1,4 +1,5 @@
-// VoObjFactory: the world-object library's factory of world objects.
+/// \file
+/// VoObjFactory: the world-object library's factory of world objects.
 #pragma once
 
 #include "UXObjVectorFactory.h"

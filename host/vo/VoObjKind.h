@@ -1,4 +1,5 @@
-// VoObjKind: the kind codes of the world-object library's own objects.
+/// \file
+/// VoObjKind: the kind codes of the world-object library's own objects.
 #pragma once
 
 /// What VoObj::objKind answers for the library's own objects. Other libraries' world objects

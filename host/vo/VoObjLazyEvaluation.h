@@ -1,4 +1,5 @@
-// VoObjLazyEvaluation: the holder of a world object's attachment parent.
+/// \file
+/// VoObjLazyEvaluation: the holder of a world object's attachment parent.
 #pragma once
 
 class VoObj;
@@ -9,7 +10,9 @@ class VoObj;
 /// what is held, keeping the parent's list of children in step.
 class VoObjLazyEvaluation {
 public:
+    /// The attachment parent, resolved; null when the object is not attached.
     VoObj* get() noexcept { return obj_; }
+    /// The attachment parent as held, without resolving it; null when not attached.
     VoObj* objPointer() const noexcept { return obj_; }
 
 private:

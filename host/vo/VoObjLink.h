@@ -1,4 +1,5 @@
-// VoObjLink: one entry of a VoObjectsList.
+/// \file
+/// VoObjLink: one entry of a VoObjectsList.
 #pragma once
 
 #include "RWIsvSlink.h"
@@ -14,5 +15,6 @@ public:
         : RWIsvSlink(next)
         , obj(object) {}
 
+    /// The world object listed; not owned.
     VoObj* obj = nullptr;
 };

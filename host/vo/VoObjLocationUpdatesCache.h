@@ -1,5 +1,6 @@
-// VoObjLocationUpdatesCache: the world objects whose location changed since they were last
-// collected.
+/// \file
+/// VoObjLocationUpdatesCache: the world objects whose location changed since they were last
+/// collected.
 #pragma once
 
 #include "VoExport.h"
@@ -8,6 +9,7 @@
 
 class VoObj;
 
+/// The module's start-up, which alone initialises the cache.
 extern "C" void kaWmInit();
 
 /// Collects the world objects that the library's own operations moved (VoObj::place,
@@ -22,6 +24,7 @@ class VO_EXPORT VoObjLocationUpdatesCache {
 public:
     VoObjLocationUpdatesCache() = delete;
 
+    /// Whether start-up has initialised the cache, so that it collects moves.
     static bool isInitialized() noexcept;
     /// Records that `obj` moved.
     static void noteMoved(VoObj& obj);

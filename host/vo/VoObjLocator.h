@@ -1,4 +1,5 @@
-// VoObjLocator: the part of a world object that places it in the world.
+/// \file
+/// VoObjLocator: the part of a world object that places it in the world.
 #pragma once
 
 #include "UXTran3D.h"
@@ -6,6 +7,7 @@
 
 class VoObj;
 
+/// The module's start-up, which alone chooses the locator type.
 extern "C" void kaWmInit();
 
 /// Computes where its world object lies. A world object's relative location (VoObj::relLoc) is

@@ -1,4 +1,5 @@
-// VoObjMembership: one world object's membership of one logical collection.
+/// \file
+/// VoObjMembership: one world object's membership of one logical collection.
 #pragma once
 
 #include "ApiBlockPool.h"
@@ -15,14 +16,19 @@ class VoObj;
 /// deleted by VoLogicalCollection only, in the host's block pool (ApiBlockPool), like the world
 /// objects.
 struct VoObjMembership {
+    /// Storage for a link, from the block pool.
     static void* operator new(std::size_t size) { return ApiBlockPool::allocate(size); }
+    /// Gives a link's storage back to the block pool.
     static void operator delete(void* link, std::size_t size) noexcept {
         ApiBlockPool::deallocate(link, size);
     }
 
+    /// The collection; not owned.
     VoLogicalCollection* collection;
+    /// The member; not owned.
     VoObj* member;
-    /// Neighbours among the collection's members.
+    /// The previous member's link, or null for the first.
     VoObjMembership* prev = nullptr;
+    /// The next member's link, or null for the last.
     VoObjMembership* next = nullptr;
 };

@@ -1,4 +1,5 @@
-// VoObjectsList: a list of world objects that the library fills.
+/// \file
+/// VoObjectsList: a list of world objects that the library fills.
 #pragma once
 
 #include "ApiId.h"
@@ -30,6 +31,7 @@ public:
     /// without reference. `ids` grows at most once.
     void objVector(RWClassicTValOrderedVector<ApiId>& ids) const;
 
+    /// The number of objects listed; constant time.
     std::size_t entries() const noexcept { return objects.entries(); }
 
     /// The links, first to last; part of the library's published layout.

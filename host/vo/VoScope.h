@@ -1,4 +1,5 @@
-// VoScope: a collection that is a scope, the unit that owns entities in the model.
+/// \file
+/// VoScope: a collection that is a scope, the unit that owns entities in the model.
 #pragma once
 
 #include "VoCollection.h"

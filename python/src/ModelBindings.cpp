@@ -126,7 +126,7 @@ py::object importOf(demo::Model const& model) {
     return json;
 }
 
-void bindModelClass(py::module_& module) {
+void bindObjectIterator(py::module_& module) {
     py::class_<ObjectIterator>(module, "_ObjectIterator")
         .def("__iter__", [](ObjectIterator& it) -> ObjectIterator& { return it; })
         .def("__next__", [](ObjectIterator& it) {
@@ -136,30 +136,11 @@ void bindModelClass(py::module_& module) {
             }
             return ObjectRef{it.model, objects[it.next++].obj};
         });
+}
 
-    py::class_<LoadedModel, ModelRef>(
-        module, "Model",
-        "A model built in the host's database, every model object given its world object, as "
-        "kawm-demo builds it. Objects by key (model['site/zone-a/pump-1']) and by iteration, in "
-        "the order of the file. It lives as long as any object, domain, instance manager or key "
-        "handle of it does.")
-        .def_property_readonly("file", &LoadedModel::name,
-                               "The path it was loaded from, as given, or the name of its text.")
-        .def_property_readonly(
-            "database", [](LoadedModel const& m) { return m.model().description().database; },
-            "The database's name.")
-        .def_property_readonly(
-            "format",
-            [](LoadedModel const& m) -> std::string {
-                auto const& import = m.model().description().import;
-                return import ? import->format : "kawm";
-            },
-            "The format of its file: 'kawm', 'ifc' or 'gltf'.")
-        .def_property_readonly(
-            "import_info", [](LoadedModel const& m) { return importOf(m.model()); },
-            "What the reader of an imported file reports of it (schema, length unit, notes), "
-            "as kawm-demo's report gives it; None for a model file of the project's own.")
-        .def("__len__", [](LoadedModel const& m) { return m.model().objects().size(); })
+// The objects, domains and instance managers of kawm.Model.
+void bindModelContents(py::class_<LoadedModel, ModelRef>& model) {
+    model.def("__len__", [](LoadedModel const& m) { return m.model().objects().size(); })
         .def("__iter__", [](ModelRef const& m) { return ObjectIterator{m}; })
         .def("__getitem__", &objectAt, py::arg("key"))
         .def(
@@ -197,15 +178,43 @@ void bindModelClass(py::module_& module) {
                 }
                 return listOf<InstanceManagerRef>(m, managers);
             },
-            "The instance managers, in the order of the file.")
-        .def("__repr__", [](LoadedModel const& m) {
-            std::size_t const objects = m.model().objects().size();
-            std::size_t const domains = m.model().domains().size();
-            return "<kawm.Model " + quoted(m.model().description().database) + " from " +
-                   quoted(m.name()) + ": " + std::to_string(objects) +
-                   (objects == 1 ? " object" : " objects") + " in " + std::to_string(domains) +
-                   (domains == 1 ? " domain>" : " domains>");
-        });
+            "The instance managers, in the order of the file.");
+}
+
+void bindModelClass(py::module_& module) {
+    bindObjectIterator(module);
+    py::class_<LoadedModel, ModelRef> model(
+        module, "Model",
+        "A model built in the host's database, every model object given its world object, as "
+        "kawm-demo builds it. Objects by key (model['site/zone-a/pump-1']) and by iteration, in "
+        "the order of the file. It lives as long as any object, domain, instance manager or key "
+        "handle of it does.");
+    model
+        .def_property_readonly("file", &LoadedModel::name,
+                               "The path it was loaded from, as given, or the name of its text.")
+        .def_property_readonly(
+            "database", [](LoadedModel const& m) { return m.model().description().database; },
+            "The database's name.")
+        .def_property_readonly(
+            "format",
+            [](LoadedModel const& m) -> std::string {
+                auto const& import = m.model().description().import;
+                return import ? import->format : "kawm";
+            },
+            "The format of its file: 'kawm', 'ifc' or 'gltf'.")
+        .def_property_readonly(
+            "import_info", [](LoadedModel const& m) { return importOf(m.model()); },
+            "What the reader of an imported file reports of it (schema, length unit, notes), "
+            "as kawm-demo's report gives it; None for a model file of the project's own.");
+    bindModelContents(model);
+    model.def("__repr__", [](LoadedModel const& m) {
+        std::size_t const objects = m.model().objects().size();
+        std::size_t const domains = m.model().domains().size();
+        return "<kawm.Model " + quoted(m.model().description().database) + " from " +
+               quoted(m.name()) + ": " + std::to_string(objects) +
+               (objects == 1 ? " object" : " objects") + " in " + std::to_string(domains) +
+               (domains == 1 ? " domain>" : " domains>");
+    });
 }
 
 void bindDomain(py::module_& module) {

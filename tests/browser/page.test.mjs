@@ -254,6 +254,21 @@ async function example() {
   });
   await close();
 
+  await check('example: a link whose fragment names no tab, object or view opens the page as a bare one does', async () => {
+    const url = pathToFileURL(join(out, 'example.html')).href;
+    // The names that every object inherits are no tab.
+    for (const fragment of ['tree=constructor', 'tree=__proto__', 'tree=toString&select=__proto__', 'view=1,2,x,1']) {
+      const opened = await open(`${url}#${fragment}`);
+      try {
+        assert.deepEqual(opened.problems, [], fragment);
+        assert.equal(await opened.page.getAttribute('#tab-domains', 'aria-selected'), 'true', fragment);
+        assert.equal(await selectedKey(opened.page), null, fragment);
+      } finally {
+        await opened.close();
+      }
+    }
+  });
+
   const touch = await open(pageOf(undefined, 'example'), { hasTouch: true });
   await check('example: two fingers zoom and one finger pans', async () => {
     const canvas = await touch.page.locator('#canvas').boundingBox();

@@ -26,6 +26,8 @@ TEST(ModelFormat, IsTheContentsWhereverTheNameDiffers) {
         {R"({"asset": {"version": "2.0"}})", "a.ifc", gltf},
         {R"({"nodes": [{"name": "format"}], "asset": {}})", "a.json", gltf},
         {"\xEF\xBB\xBF{\"asset\":{}}", "a", gltf},
+        {"\xEF\xBB\xBFISO-10303-21;\nHEADER;", "(standard input)", ifc},
+        {"\xEF\xBB\xBF\n/* a BOM, then blanks */ ISO-10303-21;", "a.json", ifc},
         {R"({"format": "kawm-model/1", "asset": 1})", "a.gltf", kawm},
         {R"({"a\"sset": {"x": "}"}, "format": 1})", "a.glb", kawm},
     };

@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -173,10 +174,10 @@ private:
             collect(sub);
         }
     }
-    Answer& byKey(Json const& key) { return answers_.at(index_.at(key.get<std::string>())); }
     Answer const& byKey(Json const& key) const {
         return answers_.at(index_.at(key.get<std::string>()));
     }
+    Answer& byKey(Json const& key) { return const_cast<Answer&>(std::as_const(*this).byKey(key)); }
 
     std::vector<Answer> answers_;
     std::map<std::string, std::size_t> index_;
@@ -486,7 +487,10 @@ void compareGroups(Json const& peer, Answers const& answers, IfcFigures& figures
     }
 }
 
-void compareIfcFiles(fs::path const& folder) {
+// Compares every IFC file of `folder`. Where `everyFileRead`, a file that kawm-demo refuses or
+// the peer cannot read fails the test: the real samples and the fixtures are sound files, and
+// a comparison of none of their products proves nothing.
+void compareIfcFiles(fs::path const& folder, bool everyFileRead) {
     std::vector<fs::path> const files = filesIn(folder, {".ifc"});
     ASSERT_FALSE(files.empty());
     std::vector<Json> const peers = peerOf(files);
@@ -497,11 +501,13 @@ void compareIfcFiles(fs::path const& folder) {
         std::string refusal;
         auto const answers = answersFor(files[i], true, refusal);
         if (!answers) {
+            EXPECT_FALSE(everyFileRead) << "kawm-demo refuses it: " << refusal;
             ++figures.refused;
             continue;
         }
         Json const& peer = peers[i];
         if (peer.contains("error")) {
+            EXPECT_FALSE(everyFileRead) << "the peer cannot read it: " << peer.dump();
             ++figures.unreadable;
             continue;
         }
@@ -527,7 +533,7 @@ TEST(IfcPeer, EverySampleProductIsPlacedAndRelatedAsThePeerSays) {
     if (auto const missing = peerMissing("web-ifc")) {
         GTEST_SKIP() << "the peer cannot run: " << *missing;
     }
-    compareIfcFiles(folder);
+    compareIfcFiles(folder, true);
 }
 
 TEST(IfcPeer, EveryRulesSuiteProductIsPlacedAndRelatedAsThePeerSays) {
@@ -538,7 +544,8 @@ TEST(IfcPeer, EveryRulesSuiteProductIsPlacedAndRelatedAsThePeerSays) {
     if (auto const missing = peerMissing("web-ifc")) {
         GTEST_SKIP() << "the peer cannot run: " << *missing;
     }
-    compareIfcFiles(folder);
+    // Some of the suite's files are broken as files, and refused.
+    compareIfcFiles(folder, false);
 }
 
 // The project's own IFC files for what the samples lack: IFC2X3, foot units, assemblies and
@@ -547,7 +554,7 @@ TEST(IfcPeer, EveryFixtureProductIsPlacedAndRelatedAsThePeerSays) {
     if (auto const missing = peerMissing("web-ifc")) {
         GTEST_SKIP() << "the peer cannot run: " << *missing;
     }
-    compareIfcFiles(KAWM_IFC_FIXTURES);
+    compareIfcFiles(KAWM_IFC_FIXTURES, true);
 }
 
 } // namespace

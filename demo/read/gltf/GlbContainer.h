@@ -25,7 +25,7 @@ struct GlbContainer {
 
     /// The container that `bytes` hold; throws ModelError naming `fileName` and the byte
     /// offset of the fault when they hold none.
-    static GlbContainer read(std::string_view bytes, std::string const& fileName);
+    [[nodiscard]] static GlbContainer read(std::string_view bytes, std::string const& fileName);
 };
 
 } // namespace kawm::demo

@@ -57,7 +57,8 @@ struct GltfAsset {
     /// The asset whose JSON `document` holds; throws ModelError, with the document's file, the
     /// line and the JSON pointer of the first value at fault, where it holds none. `progress`
     /// is told of the nodes read (LoadStage::validating).
-    static GltfAsset read(JsonDocument const& document, LoadProgress const& progress = {});
+    [[nodiscard]] static GltfAsset read(JsonDocument const& document,
+                                        LoadProgress const& progress = {});
 };
 
 } // namespace kawm::demo

@@ -18,23 +18,19 @@ struct Frame {
     std::array<double, 9> axes{1, 0, 0, 0, 1, 0, 0, 0, 1};
     Vector origin{0, 0, 0};
 
-    Vector axis(int column) const noexcept {
-        return {axes[static_cast<std::size_t>(column)], axes[static_cast<std::size_t>(3 + column)],
-                axes[static_cast<std::size_t>(6 + column)]};
-    }
-
     /// The frame from unit axes x and z (y = z × x) and an origin.
-    static Frame fromAxes(Vector const& x, Vector const& z, Vector const& origin) noexcept;
+    [[nodiscard]] static Frame fromAxes(Vector const& x, Vector const& z,
+                                        Vector const& origin) noexcept;
 
     /// This frame's `inner`, a frame given in this frame, in the frame this one is given in.
-    Frame operator*(Frame const& inner) const noexcept;
+    [[nodiscard]] Frame operator*(Frame const& inner) const noexcept;
     /// The frame in which this one is the identity, given in this frame.
-    Frame inverse() const noexcept;
-    Vector apply(Vector const& point) const noexcept;
+    [[nodiscard]] Frame inverse() const noexcept;
+    [[nodiscard]] Vector apply(Vector const& point) const noexcept;
 
     /// As a location of a model file: the position and the rotation about an axis, the rotation
     /// read through a unit quaternion so that it keeps full precision at every angle.
-    Placement toPlacement() const noexcept;
+    [[nodiscard]] Placement toPlacement() const noexcept;
 };
 
 } // namespace kawm::demo::ifc

@@ -52,11 +52,11 @@ struct IfcEntity {
 
     /// The kind of records of entity type `name` that the reader keeps, from 1; 0 for every
     /// other name. Names are matched as written: STEP writes them in upper case.
-    static std::uint16_t kindOf(std::string_view name) noexcept;
+    [[nodiscard]] static std::uint16_t kindOf(std::string_view name) noexcept;
     /// The entity type of kind `kind`, which kindOf gave.
-    static IfcEntity const& of(std::uint16_t kind) noexcept;
+    [[nodiscard]] static IfcEntity const& of(std::uint16_t kind) noexcept;
     /// The role of records of kind `kind`; none for 0.
-    static IfcRole roleOf(std::uint16_t kind) noexcept;
+    [[nodiscard]] static IfcRole roleOf(std::uint16_t kind) noexcept;
 };
 
 } // namespace kawm::demo::ifc

@@ -59,10 +59,10 @@ public:
 
     /// The placement `placement`, a record of role localPlacement, gridPlacement or
     /// linearPlacement.
-    Evaluated const& evaluate(IfcRecords::Record const& placement);
+    [[nodiscard]] Evaluated const& evaluate(IfcRecords::Record const& placement);
 
     /// What `fallback` says, for notes: "IFCLINEARPLACEMENT without CartesianPosition".
-    static std::string_view describe(Fallback fallback) noexcept;
+    [[nodiscard]] static std::string_view describe(Fallback fallback) noexcept;
 
 private:
     struct Memo {

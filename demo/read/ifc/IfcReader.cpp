@@ -699,26 +699,8 @@ private:
         frameUnplaced();
         ModelDescription d;
         d.database = database_;
-        // Nodes by domain; in each, the domain's own spatial element first.
-        std::vector<std::vector<std::uint32_t>> byDomain(domains_.size());
-        for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
-            if (!nodes_[i].emitted) {
-                continue;
-            }
-            auto& list = byDomain[nodes_[i].domain];
-            list.push_back(i);
-            if (domains_[nodes_[i].domain].owner == i) {
-                std::rotate(list.begin(), list.end() - 1, list.end());
-            }
-        }
-        std::vector<std::vector<std::uint32_t>> childDomains(domains_.size());
-        for (std::uint32_t i = 1; i < domains_.size(); ++i) {
-            childDomains[domains_[i].parent].push_back(i);
-        }
-        std::vector<std::string> keys(nodes_.size());
-        for (std::uint32_t dom = 0; dom < domains_.size(); ++dom) {
-            nameDomain(dom, byDomain[dom], childDomains[dom], keys);
-        }
+        std::vector<std::vector<std::uint32_t>> const byDomain = nodesByDomain();
+        std::vector<std::string> const keys = keysOf(byDomain);
         for (std::uint32_t dom = 1; dom < domains_.size(); ++dom) {
             ModelDescription::Domain domain;
             domain.key = domains_[dom].key;
@@ -751,6 +733,35 @@ private:
         d.import = std::move(import);
         tell(nodes_.size());
         return d;
+    }
+
+    // The emitted nodes of each domain; in each, the domain's own spatial element first.
+    std::vector<std::vector<std::uint32_t>> nodesByDomain() const {
+        std::vector<std::vector<std::uint32_t>> byDomain(domains_.size());
+        for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
+            if (!nodes_[i].emitted) {
+                continue;
+            }
+            auto& list = byDomain[nodes_[i].domain];
+            list.push_back(i);
+            if (domains_[nodes_[i].domain].owner == i) {
+                std::rotate(list.begin(), list.end() - 1, list.end());
+            }
+        }
+        return byDomain;
+    }
+
+    // The key of each node of `byDomain`, by node; the domains' keys are set on the way.
+    std::vector<std::string> keysOf(std::vector<std::vector<std::uint32_t>> const& byDomain) {
+        std::vector<std::vector<std::uint32_t>> childDomains(domains_.size());
+        for (std::uint32_t i = 1; i < domains_.size(); ++i) {
+            childDomains[domains_[i].parent].push_back(i);
+        }
+        std::vector<std::string> keys(nodes_.size());
+        for (std::uint32_t dom = 0; dom < domains_.size(); ++dom) {
+            nameDomain(dom, byDomain[dom], childDomains[dom], keys);
+        }
+        return keys;
     }
 
     void nameDomain(std::uint32_t dom, std::vector<std::uint32_t> const& objects,

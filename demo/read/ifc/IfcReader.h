@@ -19,7 +19,7 @@ namespace kawm::demo::ifc {
 /// out. Throws ModelError, with `fileName` and the line of the fault, where the file is no STEP
 /// physical file of those schemas or a fault of it leaves the mapping undefined. `progress` is
 /// told of the parsing (in bytes) and of the objects mapped (LoadStage::validating).
-ModelDescription readIfc(std::string_view text, std::string_view fileName,
-                         LoadProgress const& progress = {});
+[[nodiscard]] ModelDescription readIfc(std::string_view text, std::string_view fileName,
+                                       LoadProgress const& progress = {});
 
 } // namespace kawm::demo::ifc

@@ -25,25 +25,30 @@ public:
     explicit IfcRecords(StepFile const& file) noexcept
         : file_(file) {}
 
-    StepFile const& file() const noexcept { return file_; }
+    [[nodiscard]] StepFile const& file() const noexcept { return file_; }
 
     /// The index of `record` in file().records().
-    std::size_t indexOf(Record const& record) const noexcept {
+    [[nodiscard]] std::size_t indexOf(Record const& record) const noexcept {
         return static_cast<std::size_t>(&record - file_.records().data());
     }
-    static IfcRole roleOf(Record const& record) noexcept { return IfcEntity::roleOf(record.kind); }
-    static std::string_view typeOf(Record const& record) noexcept {
+    [[nodiscard]] static IfcRole roleOf(Record const& record) noexcept {
+        return IfcEntity::roleOf(record.kind);
+    }
+    [[nodiscard]] static std::string_view typeOf(Record const& record) noexcept {
         return IfcEntity::of(record.kind).name;
     }
     /// "#12".
-    static std::string label(std::uint64_t id) { return '#' + std::to_string(id); }
+    [[nodiscard]] static std::string label(std::uint64_t id) { return '#' + std::to_string(id); }
 
     /// The parameters of `record`: valid until the next call of attributes.
-    StepValues attributes(Record const& record) const { return file_.parameters(record); }
+    [[nodiscard]] StepValues attributes(Record const& record) const {
+        return file_.parameters(record);
+    }
 
     /// The index of attribute `n` (from 0) of the record whose parameters are `values`, or none
     /// when it is $ or the record has fewer.
-    static std::optional<std::size_t> given(StepValues const& values, std::size_t n) noexcept;
+    [[nodiscard]] static std::optional<std::size_t> given(StepValues const& values,
+                                                          std::size_t n) noexcept;
 
     /// The record that attribute `name` of `from`, the reference `ref`, names, which must have
     /// one of `roles`. A reference to a record that is not kept answers null where
@@ -59,7 +64,7 @@ public:
                                   std::size_t list, std::size_t min, std::size_t& count) const;
 
     /// The string at attribute `n`, decoded; empty where it is $ or no string.
-    std::string string(StepValues const& values, std::size_t n) const;
+    [[nodiscard]] std::string string(StepValues const& values, std::size_t n) const;
 
     [[noreturn]] void fail(Record const& at, std::string message) const;
 

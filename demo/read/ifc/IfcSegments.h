@@ -28,12 +28,12 @@ public:
     /// Adds a node; its segment is segments()[the number of nodes added before it].
     void add(std::string_view name, std::string_view globalId, std::uint64_t id);
     /// The segments of the nodes, in the order they were added.
-    std::vector<std::string> segments() const;
+    [[nodiscard]] std::vector<std::string> segments() const;
 
     /// `text` made legal in a key: each letter, digit, '.', '_' and '-' as it is, each other
     /// character (a UTF-8 sequence counts as one) as '_', a '$' of a GlobalId as '-'; at most
     /// maxLength characters. Empty for an empty text.
-    static std::string legal(std::string_view text);
+    [[nodiscard]] static std::string legal(std::string_view text);
 
 private:
     struct Node {

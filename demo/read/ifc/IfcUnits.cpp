@@ -49,29 +49,36 @@ bool isLengthUnit(StepValues const& values) {
     return type && values[*type].kind == Kind::enumeration && values[*type].text == "LENGTHUNIT";
 }
 
+// The unit `unit`, a record of role siUnit whose attributes are `values`, in metres.
+IfcLengthUnit siLength(IfcRecords const& records, Record const& unit, StepValues const& values) {
+    IfcLengthUnit out;
+    out.given = true;
+    auto const name = IfcRecords::given(values, 3);
+    if (!name || values[*name].kind != Kind::enumeration || values[*name].text != "METRE") {
+        records.fail(unit, "a length unit that is no METRE");
+    }
+    out.name = "metre";
+    if (auto const prefix = IfcRecords::given(values, 2)) {
+        std::string_view const text = values[*prefix].text;
+        auto const found = std::find_if(prefixes.begin(), prefixes.end(),
+                                        [&](Prefix const& p) { return p.name == text; });
+        if (values[*prefix].kind != Kind::enumeration || found == prefixes.end()) {
+            records.fail(unit, "an unknown prefix " + ModelError::quote(text));
+        }
+        out.name = lowerCase(std::string(found->name)) + "metre";
+        out.metres = found->factor;
+    }
+    return out;
+}
+
 // The unit `unit`, a record of role siUnit or conversionBasedUnit, in metres.
 IfcLengthUnit lengthOf(IfcRecords const& records, Record const& unit, int depth) {
     StepValues values = records.attributes(unit);
+    if (IfcRecords::roleOf(unit) == IfcRole::siUnit) {
+        return siLength(records, unit, values);
+    }
     IfcLengthUnit out;
     out.given = true;
-    if (IfcRecords::roleOf(unit) == IfcRole::siUnit) {
-        auto const name = IfcRecords::given(values, 3);
-        if (!name || values[*name].kind != Kind::enumeration || values[*name].text != "METRE") {
-            records.fail(unit, "a length unit that is no METRE");
-        }
-        out.name = "metre";
-        if (auto const prefix = IfcRecords::given(values, 2)) {
-            std::string_view const text = values[*prefix].text;
-            auto const found = std::find_if(prefixes.begin(), prefixes.end(),
-                                            [&](Prefix const& p) { return p.name == text; });
-            if (values[*prefix].kind != Kind::enumeration || found == prefixes.end()) {
-                records.fail(unit, "an unknown prefix " + ModelError::quote(text));
-            }
-            out.name = lowerCase(std::string(found->name)) + "metre";
-            out.metres = found->factor;
-        }
-        return out;
-    }
     if (depth >= maxConversions) {
         records.fail(unit, "conversion-based units stand on one another more than " +
                                std::to_string(maxConversions) + " deep, or in a cycle");

@@ -19,7 +19,8 @@ struct IfcLengthUnit {
     /// The length unit of `project`, a record of role project; the metre where it gives none.
     /// Throws ModelError where the unit is malformed: a length unit that is no metre, a
     /// conversion factor that is not positive, a cycle of conversions.
-    static IfcLengthUnit of(IfcRecords const& records, IfcRecords::Record const& project);
+    [[nodiscard]] static IfcLengthUnit of(IfcRecords const& records,
+                                          IfcRecords::Record const& project);
 };
 
 } // namespace kawm::demo::ifc

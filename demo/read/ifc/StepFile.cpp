@@ -117,6 +117,28 @@ std::int64_t hexAt(std::string_view text, std::size_t digits) noexcept {
     return value;
 }
 
+// Appends the characters of the \X2\ or \X4\ escape that `escape` begins with, its units
+// of 4 or 8 hexadecimal digits up to the \X0\ that ends it; the number of bytes it takes.
+std::size_t appendWide(std::string& out, std::string_view escape) {
+    std::size_t const digits = escape[2] == '2' ? 4 : 8;
+    std::size_t j = 4;
+    char32_t high = 0;
+    for (std::int64_t unit = 0; (unit = hexAt(escape.substr(j), digits)) >= 0; j += digits) {
+        auto const code = static_cast<char32_t>(unit);
+        if (code >= 0xd800 && code <= 0xdbff) {
+            high = code;
+            continue;
+        }
+        if (code >= 0xdc00 && code <= 0xdfff && high != 0) {
+            appendUtf8(out, 0x10000 + ((high - 0xd800) << 10U) + (code - 0xdc00));
+        } else {
+            appendUtf8(out, code);
+        }
+        high = 0;
+    }
+    return escape.substr(j).starts_with("\\X0\\") ? j + 4 : j;
+}
+
 } // namespace
 
 // Walks the text: blanks, comments, keywords, records. Each step throws at the first fault.
@@ -706,23 +728,7 @@ std::string StepFile::decodeString(StepValue const& value) const {
             appendUtf8(out, static_cast<char32_t>(hexAt(rest.substr(3), 2)));
             i += 5;
         } else if (rest.starts_with("\\X2\\") || rest.starts_with("\\X4\\")) {
-            std::size_t const digits = rest[2] == '2' ? 4 : 8;
-            std::size_t j = 4;
-            char32_t high = 0;
-            for (std::int64_t unit = 0; (unit = hexAt(rest.substr(j), digits)) >= 0; j += digits) {
-                auto const code = static_cast<char32_t>(unit);
-                if (code >= 0xd800 && code <= 0xdbff) {
-                    high = code;
-                    continue;
-                }
-                if (code >= 0xdc00 && code <= 0xdfff && high != 0) {
-                    appendUtf8(out, 0x10000 + ((high - 0xd800) << 10U) + (code - 0xdc00));
-                } else {
-                    appendUtf8(out, code);
-                }
-                high = 0;
-            }
-            i += rest.substr(j).starts_with("\\X0\\") ? j + 4 : j;
+            i += appendWide(out, rest);
         } else {
             out += c;
             ++i;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ModelError.h"
+#include "StepValues.h"
 
 #include <cstdint>
 #include <span>
@@ -12,82 +13,6 @@
 #include <vector>
 
 namespace kawm::demo::ifc {
-
-/// One parameter of a record, as StepFile::parameters reads it. Strings, enumerations and type
-/// names are spans of the file's text; a list or a typed parameter is followed, in the same
-/// vector, by the parameters it holds, and `end` is the index one past them.
-struct StepValue {
-    enum class Kind : std::uint8_t {
-        unset,       ///< $
-        derived,     ///< *
-        integer,     ///< 12
-        real,        ///< 1.5E3
-        string,      ///< 'text', raw: StepFile::decodeString gives its characters
-        enumeration, ///< .NAME., also .T. and .F.; `text` is NAME
-        binary,      ///< "0F3"
-        reference,   ///< #12
-        list,        ///< ( ... ); its items follow it up to `end`
-        typed,       ///< NAME( value ); `text` is NAME, its one value follows it
-    };
-
-    Kind kind = Kind::unset;
-    std::uint32_t offset = 0; ///< where in the text it begins
-    std::uint32_t end = 0;    ///< list, typed: the index one past what it holds
-    std::string_view text;    ///< string (between the quotes), enumeration, binary, typed
-    union {
-        std::int64_t integer;
-        double real;
-        std::uint64_t reference;
-    };
-
-    StepValue() noexcept
-        : integer(0) {}
-
-    bool isNumber() const noexcept { return kind == Kind::integer || kind == Kind::real; }
-    double number() const noexcept {
-        return kind == Kind::integer ? static_cast<double>(integer) : real;
-    }
-};
-
-/// The parameters of one record: the record's own list and everything in it, in the order of the
-/// text. Items of a list are walked with `next`.
-class StepValues {
-public:
-    explicit StepValues(std::span<StepValue const> values) noexcept
-        : values_(values) {}
-
-    /// The record's parameter list.
-    StepValue const& root() const noexcept { return values_.front(); }
-    /// The index of the first item of the list or typed value at `index`.
-    static std::size_t first(std::size_t index) noexcept { return index + 1; }
-    /// The index of the item after the one at `index`.
-    std::size_t next(std::size_t index) const noexcept {
-        StepValue const& value = values_[index];
-        return value.kind == StepValue::Kind::list || value.kind == StepValue::Kind::typed
-                   ? value.end
-                   : index + 1;
-    }
-    StepValue const& operator[](std::size_t index) const noexcept { return values_[index]; }
-    /// The index of the `n`th item (from 0) of the list at `list`; its end when it has fewer.
-    std::size_t item(std::size_t list, std::size_t n) const noexcept {
-        std::size_t at = first(list);
-        for (; n > 0 && at < values_[list].end; --n) {
-            at = next(at);
-        }
-        return at;
-    }
-    /// The number of items of the list at `list`.
-    std::size_t count(std::size_t list) const noexcept {
-        std::size_t n = 0;
-        for (std::size_t at = first(list); at < values_[list].end; at = next(at)) {
-            ++n;
-        }
-        return n;
-    }
-
-private:
-    std::span<StepValue const> values_;
-};
 
 /// A STEP physical file: its header's schema and the records of its data sections.
 ///
@@ -117,38 +42,37 @@ public:
     /// Reads `text`; throws ModelError where it is not a STEP physical file.
     StepFile(std::string_view text, std::string fileName, KindOf kindOf);
 
-    std::string const& fileName() const noexcept { return fileName_; }
-    std::string_view text() const noexcept { return text_; }
+    [[nodiscard]] std::string_view text() const noexcept { return text_; }
     /// The first schema name of FILE_SCHEMA, as written ("IFC4X3_ADD2").
-    std::string_view schema() const noexcept { return schema_; }
+    [[nodiscard]] std::string_view schema() const noexcept { return schema_; }
     /// Where FILE_SCHEMA's parameters begin.
-    std::uint32_t schemaOffset() const noexcept { return schemaOffset_; }
+    [[nodiscard]] std::uint32_t schemaOffset() const noexcept { return schemaOffset_; }
 
     /// The kept records, in the order of the text.
-    std::span<Record const> records() const noexcept { return records_; }
+    [[nodiscard]] std::span<Record const> records() const noexcept { return records_; }
     /// How many records the data sections hold, kept or not.
-    std::uint64_t recordCount() const noexcept { return recordCount_; }
+    [[nodiscard]] std::uint64_t recordCount() const noexcept { return recordCount_; }
     /// The kept record named `id`, or null.
-    Record const* find(std::uint64_t id) const noexcept;
+    [[nodiscard]] Record const* find(std::uint64_t id) const noexcept;
     /// Whether any record, kept or not, is named `id`.
-    bool exists(std::uint64_t id) const noexcept;
+    [[nodiscard]] bool exists(std::uint64_t id) const noexcept;
 
     /// The parameters of `record`, read now; valid until the next call. Throws ModelError on a
     /// fault of their syntax or a number out of range.
-    StepValues parameters(Record const& record) const;
+    [[nodiscard]] StepValues parameters(Record const& record) const;
 
     /// The characters of a string parameter, its escapes decoded, as UTF-8.
-    std::string decodeString(StepValue const& value) const;
+    [[nodiscard]] std::string decodeString(StepValue const& value) const;
 
     /// The line of the text on which `offset` lies, from 1.
-    std::size_t lineAt(std::size_t offset) const noexcept;
+    [[nodiscard]] std::size_t lineAt(std::size_t offset) const noexcept;
     /// An error at `offset`.
     [[nodiscard]] ModelError errorAt(std::size_t offset, std::string message) const;
     [[noreturn]] void fail(std::size_t offset, std::string message) const;
 
     /// The entity type of the record named `id` as the text spells it, kept or not; empty when
     /// there is none. Reads the text: for messages only.
-    std::string typeNameOf(std::uint64_t id) const;
+    [[nodiscard]] std::string typeNameOf(std::uint64_t id) const;
 
 private:
     class Scanner;

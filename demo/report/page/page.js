@@ -1703,7 +1703,7 @@
     const hasView = view.length === 4 && view.every(Number.isFinite) && view[3] > 0;
     if (hasView) [state.x, state.y, state.z, state.scale] = view;
     const tab = p.get('tree');
-    if (tab && tabs[tab] && tab !== tree.tab) tree.show(tab);
+    if (tab && Object.hasOwn(tabs, tab) && tab !== tree.tab) tree.show(tab);
     const key = p.get('select');
     const i = key === null ? -1 : byKey.get(key) ?? -1;
     if (i !== selected) select(i, { centre: !hasView });
