@@ -19,19 +19,24 @@ bool plain(char c) noexcept {
     return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
 }
 
-// The number of bytes from the start of `text` that are plain, eight at a time while there are.
-std::size_t plainRun(std::string_view text) noexcept {
+// True when the eight bytes of `word` are plain.
+bool plainWord(std::uint64_t word) noexcept {
     constexpr std::uint64_t ones = 0x0101'0101'0101'0101ULL;
     constexpr std::uint64_t highs = 0x8080'8080'8080'8080ULL;
     // A high bit for each byte of `x` that is zero (or, after one, may be wrongly set).
     auto const zeros = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    std::uint64_t const special = (word & highs) | ((word - 0x20 * ones) & ~word & highs) |
+                                  zeros(word ^ ('"' * ones)) | zeros(word ^ ('\\' * ones));
+    return special == 0;
+}
+
+// The number of bytes from the start of `text` that are plain, eight at a time while there are.
+std::size_t plainRun(std::string_view text) noexcept {
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, text.data() + i, 8);
-        std::uint64_t const special = (word & highs) | ((word - 0x20 * ones) & ~word & highs) |
-                                      zeros(word ^ ('"' * ones)) | zeros(word ^ ('\\' * ones));
-        if (special != 0) {
+        if (!plainWord(word)) {
             break;
         }
     }
@@ -44,7 +49,8 @@ std::size_t plainRun(std::string_view text) noexcept {
 // `value`, finite and positive, as its shortest decimal digits and the position of the decimal
 // point relative to their start: value = 0.DIGITS * 10^point.
 struct Decimal {
-    std::array<char, 24> digits{};
+    std::array<char, 32> digits{}; ///< room for sixteen bytes copied from any digit on
+
     int length = 0;
     int point = 0;
 };
@@ -56,6 +62,27 @@ constexpr std::array<double, 19> powersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5, 
 
 // 10^-1 to 10^-4, the bounds below which a value has one more zero after its point.
 constexpr std::array<double, 4> tenths{1e-1, 1e-2, 1e-3, 1e-4};
+
+// "00" to "99", the two digits of each number below 100.
+constexpr std::array<char, 200> digitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The eight digits of `value`, below 10^8, leading zeros included: four pairs, of which the
+// two halves are made independently of each other.
+void eightDigits(std::uint32_t value, char* out) noexcept {
+    std::uint32_t const high = value / 10000;
+    std::uint32_t const low = value % 10000;
+    std::memcpy(out, &digitPairs[2 * (high / 100)], 2);
+    std::memcpy(out + 2, &digitPairs[2 * (high % 100)], 2);
+    std::memcpy(out + 4, &digitPairs[2 * (low / 100)], 2);
+    std::memcpy(out + 6, &digitPairs[2 * (low % 100)], 2);
+}
 
 // `value` as a decimal of at most 15 significant digits, when one reads back as it: the only one
 // there is, since two such decimals lie farther apart than a double's precision, and so the
@@ -86,18 +113,24 @@ bool shortDecimalOf(double value, Decimal& decimal) {
         return false;
     }
     // The point follows the digits of `scaled`, counted: the guess above only chose the scale.
+    // Below 2^53, `scaled` has at most sixteen digits, written as two halves of eight.
     auto const whole = static_cast<std::uint64_t>(scaled);
-    std::array<char, 24> text{};
-    auto const end = std::to_chars(text.data(), text.data() + text.size(), whole).ptr;
-    auto length = static_cast<int>(end - text.data());
+    std::array<char, 16> text{};
+    eightDigits(static_cast<std::uint32_t>(whole / 100'000'000), text.data());
+    eightDigits(static_cast<std::uint32_t>(whole % 100'000'000), text.data() + 8);
+    int first = 0;
+    while (first < 15 && text[static_cast<std::size_t>(first)] == '0') {
+        ++first;
+    }
+    int length = 16 - first;
     decimal.point = length - decimals;
-    while (length > 1 && text[static_cast<std::size_t>(length - 1)] == '0') {
+    while (length > 1 && text[static_cast<std::size_t>(first + length - 1)] == '0') {
         --length;
     }
     if (length > digits) {
         return false;
     }
-    std::memcpy(decimal.digits.data(), text.data(), static_cast<std::size_t>(length));
+    std::memcpy(decimal.digits.data(), text.data() + first, static_cast<std::size_t>(length));
     decimal.length = length;
     return true;
 }
@@ -177,7 +210,8 @@ void JsonWriter::newLine(std::size_t depth) {
         "\n                                                                                ";
     std::size_t const width = 1 + 2 * depth;
     if (width <= indentation.size()) {
-        std::memcpy(room(width), indentation.data(), width);
+        // The whole of it is copied, a copy of a size known here, and the prefix taken.
+        std::memcpy(room(indentation.size()), indentation.data(), indentation.size());
         used_ += width;
         return;
     }
@@ -261,6 +295,29 @@ JsonWriter& JsonWriter::endArray() {
 }
 
 void JsonWriter::quoted(std::string_view text) {
+    // A short text of plain bytes, the most frequent, copied as it is checked, eight bytes at a
+    // time while there are, then byte by byte.
+    if (constexpr std::size_t shortText = 64; text.size() <= shortText) {
+        char* const at = room(shortText + 2);
+        at[0] = '"';
+        std::size_t i = 0;
+        for (; i + 8 <= text.size(); i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + i, 8);
+            if (!plainWord(word)) {
+                break;
+            }
+            std::memcpy(at + 1 + i, &word, 8);
+        }
+        for (; i < text.size() && plain(text[i]); ++i) {
+            at[1 + i] = text[i];
+        }
+        if (i == text.size()) {
+            at[1 + i] = '"';
+            used_ += i + 2;
+            return;
+        }
+    }
     put('"');
     while (!text.empty()) {
         std::size_t const run = plainRun(text);
@@ -350,9 +407,10 @@ JsonWriter& JsonWriter::number(double value) {
         return null();
     }
     beforeValue();
-    // The text is made in `text`, then appended at once.
-    std::array<char, 48> text{};
-    char* out = text.data();
+    // The text is made in the buffer's room, then taken as written.
+    char* const start = room(tokenRoom);
+    char* const end = start + tokenRoom;
+    char* out = start;
     if (std::signbit(value)) {
         *out++ = '-';
         value = -value;
@@ -360,22 +418,29 @@ JsonWriter& JsonWriter::number(double value) {
     // An integer below 10^15 as its digits and ".0", the most frequent case.
     if (constexpr double plainIntegers = 1e15;
         value < plainIntegers && value == std::floor(value)) {
-        out = std::to_chars(out, text.data() + text.size(), static_cast<std::int64_t>(value)).ptr;
+        out = std::to_chars(out, end, static_cast<std::int64_t>(value)).ptr;
         *out++ = '.';
         *out++ = '0';
-        put(std::string_view(text.data(), static_cast<std::size_t>(out - text.data())));
+        used_ += static_cast<std::size_t>(out - start);
         return *this;
     }
     // Plain digits where the point lies in (-4, 15], as printf's %g would; else d.ddde±XX.
     constexpr int lowestPoint = -3;
     constexpr int highestPoint = 15;
     Decimal const d = decimalOf(value);
+    // Copies of a size known here, of which the prefix asked for is taken, the room holding
+    // the rest: a number has at most seventeen digits, and only all of them, from the first,
+    // are more than sixteen.
     auto const copy = [&out](char const* from, int count) {
-        std::memcpy(out, from, static_cast<std::size_t>(count));
+        static_assert(sizeof(Decimal::digits) >= 32);
+        std::memcpy(out, from, 16);
+        if (count > 16) {
+            std::memcpy(out + 16, from + 16, 16);
+        }
         out += count;
     };
     auto const zeros = [&out](int count) {
-        std::memset(out, '0', static_cast<std::size_t>(count));
+        std::memset(out, '0', static_cast<std::size_t>(-lowestPoint));
         out += count;
     };
     if (0 < d.point && d.point <= highestPoint) {
@@ -400,9 +465,9 @@ JsonWriter& JsonWriter::number(double value) {
         if (magnitude < 10) {
             *out++ = '0';
         }
-        out = std::to_chars(out, text.data() + text.size(), magnitude).ptr;
+        out = std::to_chars(out, end, magnitude).ptr;
     }
-    put(std::string_view(text.data(), static_cast<std::size_t>(out - text.data())));
+    used_ += static_cast<std::size_t>(out - start);
     return *this;
 }
 

@@ -20,13 +20,28 @@
 #include "VoObjLocator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
 
 namespace kawm::demo::module_report {
 namespace {
+
+// `value` rounded to the nearest integer, halves away from zero, as std::round rounds it but
+// inline: a placement's report rounds some fifty numbers. From 2^52 on every double is an
+// integer; below, the fraction that the truncation leaves is exact.
+double roundedToInteger(double value) noexcept {
+    if (!(std::abs(value) < 0x1p52)) {
+        return value;
+    }
+    auto whole = static_cast<std::int64_t>(value);
+    double const fraction = value - static_cast<double>(whole);
+    whole += fraction >= 0.5 ? 1 : (fraction <= -0.5 ? -1 : 0);
+    return static_cast<double>(whole);
+}
 
 // `value` to `decimals` decimals, and no negative zero: the same answers print the same
 // everywhere.
@@ -39,7 +54,7 @@ double roundedTo(double value) {
         }
         return s;
     }();
-    double const r = std::round(value * scale) / scale;
+    double const r = roundedToInteger(value * scale) / scale;
     return r == 0 ? 0.0 : r;
 }
 
@@ -110,31 +125,48 @@ KeyHandle keyHandle(KaObj& from, KaObj& to) {
 void attachmentTrees(Model const& model, Summary& summary) {
     constexpr std::uint32_t counted = 0x8000'0000U;
     auto const parentOf = [](KaObj const& obj) { return aspectOf(obj).attachmentParent(); };
-    std::size_t const count = model.objects().size();
+    auto const& objects = model.objects();
+    std::size_t const count = objects.size();
     ObjectMap depths(count);
     std::vector<KaObj const*> chain;
-    auto const& objects = model.objects();
-    constexpr std::size_t ahead = 8; // the objects whose places are asked for ahead of their turn
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        if (i + ahead < objects.size()) {
-            depths.prefetch(objects[i + ahead].obj);
+    // Each object's parent is asked for `ahead` objects before its turn, and the places of both
+    // in the map with it, so that the misses of the objects ahead overlap the work at hand.
+    constexpr std::size_t ahead = 8;
+    std::array<KaObj const*, ahead> parents{};
+    auto const ask = [&](std::size_t i) {
+        KaObj const* const parent = parentOf(*objects[i].obj);
+        parents[i % ahead] = parent;
+        depths.prefetch(objects[i].obj);
+        if (parent != nullptr) {
+            depths.prefetch(parent);
+        }
+    };
+    for (std::size_t i = 0; i < ahead && i < count; ++i) {
+        ask(i);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        KaObj const* const parent = parents[i % ahead];
+        if (i + ahead < count) {
+            ask(i + ahead);
         }
         KaObj const* ancestor = objects[i].obj;
         std::uint32_t known = ObjectMap::none;
         chain.clear();
-        for (; ancestor != nullptr && (known = depths.find(ancestor)) == ObjectMap::none;
-             ancestor = parentOf(*ancestor)) {
+        while (ancestor != nullptr && (known = depths.find(ancestor)) == ObjectMap::none) {
             if (chain.size() == count) {
                 throw std::logic_error("ModuleReport: the attachments make a cycle");
             }
             chain.push_back(ancestor);
+            ancestor = chain.size() == 1 ? parent : parentOf(*ancestor);
         }
         std::size_t depth = ancestor == nullptr ? 0 : (known & ~counted) + 1;
-        for (auto link = chain.rbegin(); link != chain.rend(); ++link, ++depth) {
+        // The parent of each link is the one above it: the known ancestor, then the links.
+        KaObj const* above = ancestor;
+        for (auto link = chain.rbegin(); link != chain.rend(); above = *link++, ++depth) {
             depths.set(*link, static_cast<std::uint32_t>(depth));
             if (depth == 1) {
                 bool added = false;
-                std::uint32_t& root = depths.emplace(parentOf(**link), 0, added);
+                std::uint32_t& root = depths.emplace(above, 0, added);
                 summary.trees += (root & counted) == 0 ? 1 : 0;
                 root |= counted;
             }
