@@ -343,6 +343,37 @@ TEST(IfcReader, AttachesThroughChainsOfPlacementsThatNoProductOwns) {
     EXPECT_EQ(kawm_test::placementFault(*model, text), "");
 }
 
+// Instance name #0 names a record like any other: a placement given in #0 composes onto it,
+// and its product is attached to #0's owner.
+TEST(IfcReader, PlacesInTheRecordNamedZeroLikeInAnyOther) {
+    std::string const text =
+        file("#6=IFCCARTESIANPOINT((5.,0.,0.));\n#7=IFCAXIS2PLACEMENT3D(#6,$,$);\n"
+             "#0=IFCLOCALPLACEMENT($,#7);\n#8=IFCLOCALPLACEMENT(#0,#7);\n"
+             "#9=IFCLOCALPLACEMENT(#8,#7);\n"
+             "#10=IFCBUILDINGELEMENTPROXY('a',$,'A',$,$,#0,$,$,$);\n"
+             "#11=IFCBUILDINGELEMENTPROXY('b',$,'B',$,$,#8,$,$,$);\n"
+             "#12=IFCBUILDINGELEMENTPROXY('c',$,'C',$,$,#9,$,$,$);\n");
+    auto const model = load(text);
+    ASSERT_TRUE(model);
+    auto const& d = model->description();
+    struct Case {
+        char const* id;
+        double x;
+        char const* attachedTo;
+    };
+    static constexpr Case cases[] = {{"#10", 5, nullptr}, {"#11", 10, "#10"}, {"#12", 15, "#11"}};
+    for (Case const& c : cases) {
+        expectPlaced(*model, c.id, {c.x, 0, 0}, {1, 0, 0}, {0, 0, 1});
+        ModelDescription::Object const& object = d.objects[objectOf(d, c.id)];
+        if (c.attachedTo == nullptr) {
+            EXPECT_EQ(object.attachedTo, ModelDescription::noObject) << c.id;
+        } else {
+            EXPECT_EQ(keyAt(d, object.attachedTo), keyOf(d, c.attachedTo)) << c.id;
+        }
+    }
+    EXPECT_EQ(kawm_test::placementFault(*model, text), "");
+}
+
 TEST(IfcReader, MakesUniqueLegalKeysAndPrintableNames) {
     std::string const records =
         "#10=IFCBUILDING('b',$,'Hall',$,$,$,$,$,$,$,$,$);\n"

@@ -97,7 +97,7 @@ std::string placementFault(kawm::demo::Model const& model, std::string_view text
         if (ifc::IfcRecords::roleOf(record) == ifc::IfcRole::grid) {
             auto const values = records.attributes(record);
             auto const at = ifc::IfcRecords::given(values, 5);
-            placements.addGrid(record, at ? values[*at].reference : 0);
+            placements.addGrid(record, at ? file.find(values[*at].reference) : nullptr);
         }
     }
     std::unordered_map<std::string, std::size_t> byId;

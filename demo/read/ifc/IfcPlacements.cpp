@@ -72,8 +72,8 @@ IfcPlacements::IfcPlacements(IfcRecords const& records, double metresPerUnit)
     memos_.resize(count);
 }
 
-void IfcPlacements::addGrid(Record const& grid, std::uint64_t gridPlacement) {
-    placementOfGrid_[grid.id] = gridPlacement;
+void IfcPlacements::addGrid(Record const& grid, Record const* gridPlacement) {
+    placementOfGrid_[&grid] = gridPlacement;
     StepValues const values = records_.attributes(grid);
     for (std::size_t n = 7; n <= 9; ++n) { // UAxes, VAxes, WAxes
         auto const axes = IfcRecords::given(values, n);
@@ -83,7 +83,7 @@ void IfcPlacements::addGrid(Record const& grid, std::uint64_t gridPlacement) {
         for (std::size_t at = StepValues::first(*axes); at < values[*axes].end;
              at = values.next(at)) {
             if (values[at].kind == Kind::reference) {
-                gridOfAxis_.emplace(values[at].reference, grid.id);
+                gridOfAxis_.emplace(values[at].reference, &grid);
             }
         }
     }
@@ -106,8 +106,8 @@ IfcPlacements::Evaluated const& IfcPlacements::evaluate(Record const& placement)
     while (!path.empty()) {
         Record const& top = *path.back();
         Memo& current = memoOf(top);
-        if (current.evaluated.anchor != 0) {
-            Record const& anchor = *records_.file().find(current.evaluated.anchor);
+        if (current.evaluated.anchor != nullptr) {
+            Record const& anchor = *current.evaluated.anchor;
             Memo& above = memoOf(anchor);
             if (above.state == Memo::busy) {
                 failCycle(path, anchor);
@@ -141,26 +141,25 @@ void IfcPlacements::failCycle(std::vector<Record const*> const& path, Record con
     records_.fail(again, text);
 }
 
-std::uint64_t IfcPlacements::anchorOf(Record const& placement) {
+IfcRecords::Record const* IfcPlacements::anchorOf(Record const& placement) {
     IfcRole const role = IfcRecords::roleOf(placement);
     if (role == IfcRole::gridPlacement) {
-        if (std::uint64_t const grid = gridOf(placement); grid != 0) {
+        if (Record const* const grid = gridOf(placement); grid != nullptr) {
             return placementOfGrid_.at(grid);
         }
         if (gridAttributesFrom(placement) == 0) {
-            return 0;
+            return nullptr;
         }
     }
     StepValues const values = records_.attributes(placement);
     auto const relTo = IfcRecords::given(values, 0);
     if (!relTo) {
-        return 0;
+        return nullptr;
     }
     StepValue const ref = values[*relTo];
-    Record const* const anchor = records_.followValue(
+    return records_.followValue(
         placement, "PlacementRelTo", ref,
         {IfcRole::localPlacement, IfcRole::gridPlacement, IfcRole::linearPlacement}, false);
-    return anchor->id;
 }
 
 void IfcPlacements::compute(Record const& placement, Memo& memo) {
@@ -170,8 +169,8 @@ void IfcPlacements::compute(Record const& placement, Memo& memo) {
                            : role == IfcRole::linearPlacement ? linear(placement, fallback)
                                                               : grid(placement, fallback);
     Frame base;
-    if (memo.evaluated.anchor != 0) {
-        base = memoOf(*records_.file().find(memo.evaluated.anchor)).evaluated.frame;
+    if (memo.evaluated.anchor != nullptr) {
+        base = memoOf(*memo.evaluated.anchor).evaluated.frame;
     }
     memo.evaluated.fallback = fallback;
     memo.evaluated.frame = fallback == Fallback::none ? base * relative : base;
@@ -313,7 +312,7 @@ std::size_t IfcPlacements::gridAttributesFrom(Record const& placement) const {
     return 1;
 }
 
-std::uint64_t IfcPlacements::gridOf(Record const& placement) const {
+IfcRecords::Record const* IfcPlacements::gridOf(Record const& placement) const {
     std::size_t const from = gridAttributesFrom(placement);
     StepValues values = records_.attributes(placement);
     auto const location = IfcRecords::given(values, from);
@@ -330,7 +329,7 @@ std::uint64_t IfcPlacements::gridOf(Record const& placement) const {
         records_.fail(*intersection, "IntersectingAxes is no list of two grid axes");
     }
     auto const found = gridOfAxis_.find(values[StepValues::first(*axes)].reference);
-    return found == gridOfAxis_.end() ? 0 : found->second;
+    return found == gridOfAxis_.end() ? nullptr : found->second;
 }
 
 Frame IfcPlacements::grid(Record const& placement, Fallback& fallback) {
@@ -347,7 +346,7 @@ Frame IfcPlacements::grid(Record const& placement, Fallback& fallback) {
     if (!at) {
         return {};
     }
-    if (at->grid == 0) {
+    if (at->grid == nullptr) {
         fallback = Fallback::gridAxisOfNoGrid;
         return {};
     }
@@ -424,7 +423,7 @@ IfcPlacements::intersection(Record const& virtualIntersection, Fallback& fallbac
                  scaled(virtualIntersection, offsets[2])};
     out.first = *first;
     auto const grid = gridOfAxis_.find(firstAxis.id);
-    out.grid = grid == gridOfAxis_.end() ? 0 : grid->second;
+    out.grid = grid == gridOfAxis_.end() ? nullptr : grid->second;
     return out;
 }
 

@@ -43,8 +43,9 @@ public:
 
     /// What one placement gives.
     struct Evaluated {
-        Frame frame;              ///< absolute, in metres
-        std::uint64_t anchor = 0; ///< the placement it is given in; 0 for the world
+        Frame frame; ///< absolute, in metres
+        /// The placement it is given in; null for the world.
+        IfcRecords::Record const* anchor = nullptr;
         Fallback fallback = Fallback::none;
     };
 
@@ -54,8 +55,8 @@ public:
     IfcPlacements(IfcRecords const& records, double metresPerUnit);
 
     /// Tells which grid each of `grid`'s axes belongs to; `gridPlacement` is the grid's own
-    /// object placement, 0 for none.
-    void addGrid(IfcRecords::Record const& grid, std::uint64_t gridPlacement);
+    /// object placement, null for none.
+    void addGrid(IfcRecords::Record const& grid, IfcRecords::Record const* gridPlacement);
 
     /// The placement `placement`, a record of role localPlacement, gridPlacement or
     /// linearPlacement.
@@ -75,7 +76,7 @@ private:
     };
 
     Memo& memoOf(IfcRecords::Record const& placement);
-    std::uint64_t anchorOf(IfcRecords::Record const& placement);
+    IfcRecords::Record const* anchorOf(IfcRecords::Record const& placement);
     void compute(IfcRecords::Record const& placement, Memo& memo);
     [[noreturn]] void failCycle(std::vector<IfcRecords::Record const*> const& path,
                                 IfcRecords::Record const& again) const;
@@ -95,7 +96,7 @@ private:
     struct Intersection {
         Frame::Vector point;
         Line first;
-        std::uint64_t grid = 0;
+        IfcRecords::Record const* grid = nullptr;
     };
     std::optional<Intersection> intersection(IfcRecords::Record const& virtualIntersection,
                                              Fallback& fallback) const;
@@ -108,7 +109,7 @@ private:
     /// The grid placement's grid intersection attributes: from 0, or from 1 where it begins with
     /// PlacementRelTo.
     std::size_t gridAttributesFrom(IfcRecords::Record const& placement) const;
-    std::uint64_t gridOf(IfcRecords::Record const& placement) const;
+    IfcRecords::Record const* gridOf(IfcRecords::Record const& placement) const;
 
     double scaled(IfcRecords::Record const& from, double length) const;
 
@@ -116,8 +117,10 @@ private:
     double metresPerUnit_;
     std::vector<std::uint32_t> slot_; ///< by record index: the memo's index plus one
     std::vector<Memo> memos_;
-    std::unordered_map<std::uint64_t, std::uint64_t> gridOfAxis_;
-    std::unordered_map<std::uint64_t, std::uint64_t> placementOfGrid_;
+    /// The grid of each grid axis, by the axis's instance name.
+    std::unordered_map<std::uint64_t, IfcRecords::Record const*> gridOfAxis_;
+    /// The object placement of each grid; null for none.
+    std::unordered_map<IfcRecords::Record const*, IfcRecords::Record const*> placementOfGrid_;
 };
 
 } // namespace kawm::demo::ifc

@@ -218,9 +218,8 @@ private:
         for (Node const& node : nodes_) {
             if (node.role == IfcRole::grid) {
                 Record const& grid = file_.records()[node.record];
-                std::uint64_t const placement =
-                    node.placement == none ? 0 : file_.records()[node.placement].id;
-                placements_->addGrid(grid, placement);
+                placements_->addGrid(
+                    grid, node.placement == none ? nullptr : &file_.records()[node.placement]);
             }
         }
     }
@@ -627,21 +626,20 @@ private:
         }
     }
 
-    // The emitted node that owns the placement `id`, or the nearest placement up its anchors
-    // that one owns; none. Each placement's answer is worked out once, so that the products
+    // The emitted node that owns `placement`, or the nearest placement up its anchors that one
+    // owns; none, also for null. Each placement's answer is worked out once, so that the products
     // placed in a long chain of placements that none owns cost one walk up it, not one each.
-    std::uint32_t ownerUp(std::uint64_t id) {
+    std::uint32_t ownerUp(Record const* placement) {
         std::vector<std::uint32_t> path;
         std::uint32_t found = none;
-        while (id != 0) {
-            Record const& placement = *file_.find(id);
-            auto const at = static_cast<std::uint32_t>(records_.indexOf(placement));
+        while (placement != nullptr) {
+            auto const at = static_cast<std::uint32_t>(records_.indexOf(*placement));
             if (owner_[at] != none || ownerAbove_[at] != unknown) {
                 found = owner_[at] != none ? owner_[at] : ownerAbove_[at];
                 break;
             }
             path.push_back(at);
-            id = placements_->evaluate(placement).anchor;
+            placement = placements_->evaluate(*placement).anchor;
         }
         for (std::uint32_t const at : path) {
             ownerAbove_[at] = found;
