@@ -298,6 +298,51 @@ TEST(IfcReader, FollowsDeepChainsOfPlacementsAndSpatialStructures) {
     EXPECT_EQ(kawm_test::ruleFault(d), "");
 }
 
+// Products placed in a chain of placements that no product owns are attached to the product
+// that owns the placement above the chain, whichever link of it their placements are given in
+// and in whatever order the file lists them; beside a chain from the world, to none.
+TEST(IfcReader, AttachesThroughChainsOfPlacementsThatNoProductOwns) {
+    std::string records = "#5=IFCAXIS2PLACEMENT3D(#6,$,$);\n#6=IFCCARTESIANPOINT((1.,0.,0.));\n"
+                          "#10=IFCLOCALPLACEMENT($,#5);\n"
+                          "#11=IFCBUILDINGELEMENTPROXY('owner',$,'Owner',$,$,#10,$,$,$);\n"
+                          "#20=IFCLOCALPLACEMENT($,#5);\n";
+    // Two chains of 50 placements that no product owns: from the owner's, and from #20.
+    for (int i = 1; i <= 50; ++i) {
+        records += "#" + std::to_string(100 + i) + "=IFCLOCALPLACEMENT(#" +
+                   std::to_string(i == 1 ? 10 : 99 + i) + ",#5);\n#" + std::to_string(200 + i) +
+                   "=IFCLOCALPLACEMENT(#" + std::to_string(i == 1 ? 20 : 199 + i) + ",#5);\n";
+    }
+    struct Case {
+        char const* id;
+        int placedIn; ///< the chain's link the product's placement is given in
+        char const* attachedTo;
+    };
+    static constexpr Case cases[] = {
+        {"#301", 150, "#11"}, {"#302", 125, "#11"},   {"#303", 149, "#11"},
+        {"#304", 101, "#11"}, {"#305", 250, nullptr}, {"#306", 201, nullptr},
+    };
+    for (Case const& c : cases) {
+        std::string const id = std::string(c.id).substr(1);
+        records += "#" + std::to_string(std::stoi(id) + 100) + "=IFCLOCALPLACEMENT(#" +
+                   std::to_string(c.placedIn) + ",#5);\n" + c.id + "=IFCBUILDINGELEMENTPROXY('" +
+                   id + "',$,'P" + id + "',$,$,#" + std::to_string(std::stoi(id) + 100) +
+                   ",$,$,$);\n";
+    }
+    std::string const text = file(records);
+    auto const model = load(text);
+    ASSERT_TRUE(model);
+    auto const& d = model->description();
+    for (Case const& c : cases) {
+        ModelDescription::Object const& object = d.objects[objectOf(d, c.id)];
+        if (c.attachedTo == nullptr) {
+            EXPECT_EQ(object.attachedTo, ModelDescription::noObject) << c.id;
+        } else {
+            EXPECT_EQ(keyAt(d, object.attachedTo), keyOf(d, c.attachedTo)) << c.id;
+        }
+    }
+    EXPECT_EQ(kawm_test::placementFault(*model, text), "");
+}
+
 TEST(IfcReader, MakesUniqueLegalKeysAndPrintableNames) {
     std::string const records =
         "#10=IFCBUILDING('b',$,'Hall',$,$,$,$,$,$,$,$,$);\n"

@@ -47,6 +47,13 @@ Vector orthogonalTo(Vector const& x, Vector const& z) noexcept {
     return normalised(rest);
 }
 
+// The x axis that the schema gives a placement of z axis `z` without RefDirection: along
+// (1, 0, 0), or (0, 1, 0) where the z axis lies along x.
+Vector defaultXAxis(Vector const& z) noexcept {
+    Vector const x = orthogonalTo(z == Vector{1, 0, 0} ? Vector{0, 1, 0} : Vector{1, 0, 0}, z);
+    return isZero(x) ? orthogonalTo(Vector{0, 1, 0}, z) : x;
+}
+
 } // namespace
 
 IfcPlacements::IfcPlacements(IfcRecords const& records, double metresPerUnit)
@@ -250,11 +257,7 @@ Frame IfcPlacements::axis2Placement(Record const& placement, Fallback& fallback)
             records_.fail(placement, "its RefDirection is parallel to its Axis");
         }
     } else {
-        // The schema's default: x along (1, 0, 0), or (0, 1, 0) where the axis lies along x.
-        x = orthogonalTo(z == Vector{1, 0, 0} ? Vector{0, 1, 0} : Vector{1, 0, 0}, z);
-        if (isZero(x)) {
-            x = orthogonalTo(Vector{0, 1, 0}, z);
-        }
+        x = defaultXAxis(z);
     }
     return Frame::fromAxes(x, z, *origin);
 }

@@ -21,6 +21,8 @@ using Record = IfcRecords::Record;
 using Kind = StepValue::Kind;
 
 constexpr std::uint32_t none = 0xffffffffU;
+// Not yet worked out.
+constexpr std::uint32_t unknown = 0xfffffffeU;
 // A domain's key has at most this many segments, so that its objects' keys have at most 16.
 constexpr std::size_t maxDomainDepth = 15;
 
@@ -591,6 +593,7 @@ private:
     void placeNodes() {
         auto const all = file_.records();
         owner_.assign(all.size(), none);
+        ownerAbove_.assign(all.size(), unknown);
         for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
             Node const& node = nodes_[i];
             if (!node.emitted || node.placement == none) {
@@ -625,17 +628,25 @@ private:
     }
 
     // The emitted node that owns the placement `id`, or the nearest placement up its anchors
-    // that one owns; none.
+    // that one owns; none. Each placement's answer is worked out once, so that the products
+    // placed in a long chain of placements that none owns cost one walk up it, not one each.
     std::uint32_t ownerUp(std::uint64_t id) {
+        std::vector<std::uint32_t> path;
+        std::uint32_t found = none;
         while (id != 0) {
             Record const& placement = *file_.find(id);
-            std::uint32_t const owner = owner_[records_.indexOf(placement)];
-            if (owner != none) {
-                return owner;
+            auto const at = static_cast<std::uint32_t>(records_.indexOf(placement));
+            if (owner_[at] != none || ownerAbove_[at] != unknown) {
+                found = owner_[at] != none ? owner_[at] : ownerAbove_[at];
+                break;
             }
+            path.push_back(at);
             id = placements_->evaluate(placement).anchor;
         }
-        return none;
+        for (std::uint32_t const at : path) {
+            ownerAbove_[at] = found;
+        }
+        return found;
     }
 
     // The world-object library refuses a link that makes an object its own ancestor through
@@ -885,6 +896,8 @@ private:
     std::map<std::string, std::size_t> unplaced_;
     std::vector<Domain> domains_;
     std::vector<std::uint32_t> owner_; ///< by placement record index: its owning node
+    /// By placement record index, of a placement no node owns: what ownerUp answers for it.
+    std::vector<std::uint32_t> ownerAbove_;
     std::vector<Frame> absolute_;
     std::vector<std::uint32_t> order_; ///< the nodes in the order of the description's objects
 };

@@ -38,14 +38,20 @@ std::vector<std::string> IfcSegments::segments() const {
     out.reserve(nodes_.size());
     std::unordered_set<std::string> taken;
     taken.reserve(nodes_.size());
+    // The suffix that each base taken tries next: a segment once taken stays taken, so the
+    // first free one lies at or after it, and nodes sharing one base cost one try each.
+    std::unordered_map<std::string, std::uint64_t> nextSuffix;
     for (Node const& node : nodes_) {
         std::string base = !node.name.empty() && byName.at(node.name) == 1 ? node.name
                            : !node.globalId.empty()                        ? node.globalId
                                                     : "id-" + std::to_string(node.id);
         std::string segment = base;
-        for (std::uint64_t k = 2; taken.contains(segment); ++k) {
-            std::string const suffix = "." + std::to_string(k);
-            segment = base.substr(0, maxLength - suffix.size()) + suffix;
+        if (taken.contains(segment)) {
+            std::uint64_t& k = nextSuffix.try_emplace(base, 2).first->second;
+            do {
+                std::string const suffix = "." + std::to_string(k++);
+                segment = base.substr(0, maxLength - suffix.size()) + suffix;
+            } while (taken.contains(segment));
         }
         taken.insert(segment);
         out.push_back(std::move(segment));

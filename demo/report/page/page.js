@@ -1144,15 +1144,8 @@
     details.appendChild(content);
   }
 
-  function showDetails() {
-    details.replaceChildren();
-    if (selected < 0) {
-      showOverview();
-      return;
-    }
-    const i = selected;
-    const row = rows[i];
-    const flags = flagsOf(i);
+  // The selected object's name, key, kind and flags, atop the panel.
+  function showHeading(i) {
     const heading = el('h2', '', nameOf(i));
     heading.id = 'selected-name';
     details.appendChild(heading);
@@ -1163,9 +1156,21 @@
     chips.appendChild(el('span', 'chip kind', kindName(i)));
     const FLAG_TEXT = { isScope: 'scope', isComponent: 'component', isRoot: 'root', isLogicalRoot: 'logical root', isSubComponent: 'sub-component', isSuperComponent: 'super-component' };
     for (const [name, text] of Object.entries(FLAG_TEXT)) {
-      if (flags & FLAG[name] && text !== kindName(i)) chips.appendChild(el('span', 'chip', text));
+      if (flagsOf(i) & FLAG[name] && text !== kindName(i)) chips.appendChild(el('span', 'chip', text));
     }
     details.appendChild(chips);
+  }
+
+  function showDetails() {
+    details.replaceChildren();
+    if (selected < 0) {
+      showOverview();
+      return;
+    }
+    const i = selected;
+    const row = rows[i];
+    const flags = flagsOf(i);
+    showHeading(i);
     if (row[C.kind] === null) {
       details.appendChild(el('p', 'note', 'The module gives this model object no world object.'));
       return;
