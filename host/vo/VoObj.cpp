@@ -245,10 +245,14 @@ void VoObj::checkNotAbove(VoObj const& obj, VoObj* newParent) {
     // An object with nothing attached to it and nothing held by it lies above no other, and an
     // object attached to nothing and held by nothing lies below no other: then only a link to
     // itself closes a cycle, so a structure built from its top down, or from its bottom up,
-    // asks no more.
+    // asks no more. A link beside one that already runs from `obj` up to `newParent` (attached
+    // to what holds it, or held by what it is attached to) closes no cycle either, since the
+    // links have none: so a structure whose objects are each held by and attached to one above
+    // costs no walk for its second links.
     bool const direct =
         (obj.firstChild_ == nullptr && !holdsNodes(obj)) ||
-        (newParent->attachmentParentRef.obj_ == nullptr && newParent->parent == nullptr);
+        (newParent->attachmentParentRef.obj_ == nullptr && newParent->parent == nullptr) ||
+        newParent == obj.parent || newParent == obj.attachmentParentRef.obj_;
     if (newParent == &obj || (!direct && isAbove(obj, *newParent))) {
         throw std::invalid_argument("VoObj: the link would make the object its own ancestor");
     }

@@ -189,9 +189,9 @@ private:
     void setAttachmentParent(VoObj* newParent);
     /// Throws std::invalid_argument when `obj` is `newParent` or lies above it, so that linking
     /// `obj` below `newParent` would close a cycle. Constant time for an object with nothing
-    /// attached to it and nothing held by it, which lies above no other; else linear in the
-    /// objects above `newParent`. Allocates nothing once its buffer is as large as the largest
-    /// walk before.
+    /// attached to it and nothing held by it, which lies above no other, and for a link beside
+    /// one from `obj` to `newParent` already; else linear in the objects above `newParent`.
+    /// Allocates nothing once its buffer is as large as the largest walk before.
     static void checkNotAbove(VoObj const& obj, VoObj* newParent);
     /// True when `obj` is `from` or lies above it through attachment parents and collections.
     static bool isAbove(VoObj const& obj, VoObj& from);

@@ -323,8 +323,9 @@ TEST(VoCycles, LinksThatMakeAnObjectItsOwnAncestorAreRefused) {
 }
 
 // A structure `depth` links deep of collections, each linked below the one made before it:
-// attached to it, held by it, or by turns.
-enum class Chain { attached, held, byTurns };
+// attached to it, held by it, or by turns; or, once all are made, held by it from the top down
+// and then attached to it from the top down, as a reader of a file links a hierarchy.
+enum class Chain { attached, held, byTurns, heldThenAttached };
 
 struct Deep {
     Deep(std::size_t depth, Chain chain) {
@@ -338,6 +339,14 @@ struct Deep {
                 objects[k - 1]->addNode(*objects[k]);
             }
         }
+        if (chain != Chain::heldThenAttached) {
+            return;
+        }
+        // Each object now holds the one below it, so only its link beside the holding one keeps
+        // this pass linear.
+        for (std::size_t k = 1; k <= depth; ++k) {
+            objects[k]->attachTo(objects[k - 1].get(), AttachmentType::fixed);
+        }
     }
     VoCollection& top() const { return *objects.front(); }
     VoCollection& bottom() const { return *objects.back(); }
@@ -348,7 +357,8 @@ struct Deep {
 
 TEST(VoCycles, AnObjectLinkedBelowItsOwnDescendantIsRefusedAtAnyDepth) {
     for (std::size_t const depth : {1U, 2U, 3U, 64U, 100'000U}) {
-        for (Chain const chain : {Chain::attached, Chain::held, Chain::byTurns}) {
+        for (Chain const chain :
+             {Chain::attached, Chain::held, Chain::byTurns, Chain::heldThenAttached}) {
             SCOPED_TRACE(testing::Message() << depth << " links, kind " << static_cast<int>(chain));
             Deep const deep(depth, chain);
             for (VoCollection* const above : {&deep.top(), &deep.middle()}) {
