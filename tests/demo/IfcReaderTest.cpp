@@ -62,6 +62,11 @@ std::string keyAt(ModelDescription const& d, std::uint32_t link) {
                                               : std::string(d.keyOf(d.objects.at(link)));
 }
 
+// The key of the attachment parent of the object from record `id`; "" for none.
+std::string attachedKeyOf(ModelDescription const& d, std::string const& id) {
+    return keyAt(d, d.objects[objectOf(d, id)].attachedTo);
+}
+
 // The keys of the members of logical collection `object`.
 std::vector<std::string> membersOf(ModelDescription const& d,
                                    ModelDescription::Object const& object) {
@@ -129,7 +134,7 @@ TEST(IfcReader, ConvertsFeetAndPlacesOnGridsAndAlignments) {
         expectPlaced(*model, "#67", {96, 0, 0}, {-half, half, 0}, z); // along a direction
         expectPlaced(*model, "#71", {100, 0, 0}, {0, 1, 0}, z);       // a circle: the grid's
         auto const& d = model->description();
-        EXPECT_EQ(keyAt(d, d.objects[objectOf(d, "#60")].attachedTo), keyOf(d, "#20"));
+        EXPECT_EQ(attachedKeyOf(d, "#60"), keyOf(d, "#20"));
         ASSERT_EQ(d.import->notes.size(), 1U);
         EXPECT_EQ(d.import->notes[0].topic, "placed at PlacementRelTo");
         EXPECT_EQ(d.import->notes[0].count, 1U);
@@ -175,12 +180,8 @@ TEST(IfcReader, MapsTheSpatialStructureOntoDomainsAndScopes) {
     };
     for (Case const& c : {Case{"#40", "#30"}, Case{"#44", "#30"}, Case{"#50", "#40"},
                           Case{"#60", nullptr}, Case{"#73", "#30"}, Case{"#20", "#10"}}) {
-        auto const& object = d.objects[objectOf(d, c.id)];
-        if (c.attachedTo == nullptr) {
-            EXPECT_EQ(object.attachedTo, ModelDescription::noObject) << c.id;
-        } else {
-            EXPECT_EQ(keyAt(d, object.attachedTo), keyOf(d, c.attachedTo)) << c.id;
-        }
+        EXPECT_EQ(attachedKeyOf(d, c.id), c.attachedTo == nullptr ? "" : keyOf(d, c.attachedTo))
+            << c.id;
     }
     // Two pipes of one name are keyed by their GlobalIds, '$' made legal.
     EXPECT_EQ(keyOf(d, "#80"), "Site/Building/Ground_floor/1c6Q-W7iL5Vw0_9Yt2oF8N");
@@ -333,12 +334,8 @@ TEST(IfcReader, AttachesThroughChainsOfPlacementsThatNoProductOwns) {
     ASSERT_TRUE(model);
     auto const& d = model->description();
     for (Case const& c : cases) {
-        ModelDescription::Object const& object = d.objects[objectOf(d, c.id)];
-        if (c.attachedTo == nullptr) {
-            EXPECT_EQ(object.attachedTo, ModelDescription::noObject) << c.id;
-        } else {
-            EXPECT_EQ(keyAt(d, object.attachedTo), keyOf(d, c.attachedTo)) << c.id;
-        }
+        EXPECT_EQ(attachedKeyOf(d, c.id), c.attachedTo == nullptr ? "" : keyOf(d, c.attachedTo))
+            << c.id;
     }
     EXPECT_EQ(kawm_test::placementFault(*model, text), "");
 }
@@ -364,12 +361,8 @@ TEST(IfcReader, PlacesInTheRecordNamedZeroLikeInAnyOther) {
     static constexpr Case cases[] = {{"#10", 5, nullptr}, {"#11", 10, "#10"}, {"#12", 15, "#11"}};
     for (Case const& c : cases) {
         expectPlaced(*model, c.id, {c.x, 0, 0}, {1, 0, 0}, {0, 0, 1});
-        ModelDescription::Object const& object = d.objects[objectOf(d, c.id)];
-        if (c.attachedTo == nullptr) {
-            EXPECT_EQ(object.attachedTo, ModelDescription::noObject) << c.id;
-        } else {
-            EXPECT_EQ(keyAt(d, object.attachedTo), keyOf(d, c.attachedTo)) << c.id;
-        }
+        EXPECT_EQ(attachedKeyOf(d, c.id), c.attachedTo == nullptr ? "" : keyOf(d, c.attachedTo))
+            << c.id;
     }
     EXPECT_EQ(kawm_test::placementFault(*model, text), "");
 }
