@@ -633,7 +633,7 @@ void summary(std::ostream& out, Program const& program, Model const& model,
         }
         std::string kinds;
         for (auto const& [kind, n] : s.byKind) {
-            kinds += (kinds.empty() ? "" : ", ") + kind + ' ' + count(n);
+            kinds += (kinds.empty() ? "" : ", ") + count(n) + ' ' + kind;
         }
         table.row({"by kind", kinds.empty() ? "none" : kinds});
         table.row({"roots", count(s.roots) + ", logical roots " + count(s.logicalRoots) +
