@@ -2,6 +2,7 @@
 
 #include <Eigen/Dense>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -43,36 +44,55 @@ UXTran3D& UXTran3D::transpose(UXTran3D& out) const noexcept {
     return out;
 }
 
+bool UXTran3D::isFinite() const noexcept {
+    return std::all_of(m_.begin(), m_.end(), [](double e) { return std::isfinite(e); });
+}
+
 UXTran3D& UXTran3D::inverse(UXTran3D& out) const {
-    for (double const e : m_) {
-        if (!std::isfinite(e)) {
-            throw std::domain_error("UXTran3D::inverse: the transform is not finite");
-        }
+    if (!isFinite()) {
+        throw std::domain_error("UXTran3D::inverse: the transform is not finite");
     }
     return isAffine() ? affineInverse(out) : projectiveInverse(out);
 }
 
-UXTran3D& UXTran3D::affineInverse(UXTran3D& out) const {
-    // p·A + t = q gives p = q·A⁻¹ - t·A⁻¹. A⁻¹ is the adjugate over the determinant, which is
-    // the first row dotted with its cofactors.
+bool UXTran3D::isInvertible() const noexcept {
+    if (!isFinite()) {
+        return false;
+    }
+    if (!isAffine()) {
+        return Eigen::FullPivLU<Matrix>(ConstView(m_.data())).isInvertible();
+    }
+    std::array<double, 3> cofactors{};
+    return independentDeterminant(cofactors) != 0;
+}
+
+double UXTran3D::independentDeterminant(std::array<double, 3>& cofactors) const noexcept {
+    // The determinant is the first row dotted with its cofactors.
     auto const a = [this](int row, int column) { return m_[index(row, column)]; };
-    double const c00 = a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1);
-    double const c01 = a(1, 2) * a(2, 0) - a(1, 0) * a(2, 2);
-    double const c02 = a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0);
-    double const det = a(0, 0) * c00 + a(0, 1) * c01 + a(0, 2) * c02;
+    cofactors = {a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1), a(1, 2) * a(2, 0) - a(1, 0) * a(2, 2),
+                 a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0)};
+    double const det = a(0, 0) * cofactors[0] + a(0, 1) * cofactors[1] + a(0, 2) * cofactors[2];
     // Hadamard: |det| is at most the product of the rows' lengths, with equality for orthogonal
     // rows. Their ratio ignores the scale of each row and the translation altogether.
     double const rowLengths = std::hypot(a(0, 0), a(0, 1), a(0, 2)) *
                               std::hypot(a(1, 0), a(1, 1), a(1, 2)) *
                               std::hypot(a(2, 0), a(2, 1), a(2, 2));
-    if (!(std::abs(det) > minimumDeterminantRatio * rowLengths)) {
+    return std::abs(det) > minimumDeterminantRatio * rowLengths ? det : 0;
+}
+
+UXTran3D& UXTran3D::affineInverse(UXTran3D& out) const {
+    // p·A + t = q gives p = q·A⁻¹ - t·A⁻¹. A⁻¹ is the adjugate over the determinant.
+    auto const a = [this](int row, int column) { return m_[index(row, column)]; };
+    std::array<double, 3> c{};
+    double const det = independentDeterminant(c);
+    if (det == 0) {
         throw std::domain_error("UXTran3D::inverse: the transform is singular");
     }
     double const r = 1 / det;
     Elements inv{};
-    inv[index(0, 0)] = c00 * r;
-    inv[index(1, 0)] = c01 * r;
-    inv[index(2, 0)] = c02 * r;
+    inv[index(0, 0)] = c[0] * r;
+    inv[index(1, 0)] = c[1] * r;
+    inv[index(2, 0)] = c[2] * r;
     inv[index(0, 1)] = (a(0, 2) * a(2, 1) - a(0, 1) * a(2, 2)) * r;
     inv[index(1, 1)] = (a(0, 0) * a(2, 2) - a(0, 2) * a(2, 0)) * r;
     inv[index(2, 1)] = (a(0, 1) * a(2, 0) - a(0, 0) * a(2, 1)) * r;

@@ -58,6 +58,8 @@ public:
     /// affine, and whether it exists is judged on its 3×3 linear part alone, independently of
     /// the scale of each row: a rigid transform inverts wherever it moves the origin.
     UXTran3D& inverse(UXTran3D& out) const;
+    /// Whether inverse() succeeds: the same judgement, without making the inverse.
+    [[nodiscard]] bool isInvertible() const noexcept;
     /// The matrix product a·b: first a, then b.
     friend UX_EXPORT UXTran3D operator*(UXTran3D const& a, UXTran3D const& b) noexcept;
     /// The image of point p.
@@ -81,6 +83,12 @@ private:
     /// The least |det| of an invertible linear part, relative to the product of its rows'
     /// lengths: rows that far from independent are taken for dependent rows rounded.
     static constexpr double minimumDeterminantRatio = 1e-12;
+
+    /// Whether every element is finite, as an inverse needs.
+    bool isFinite() const noexcept;
+    /// The determinant of the 3×3 linear part, with the cofactors of its first row into
+    /// `cofactors`; 0 where its rows are dependent by the measure above.
+    double independentDeterminant(std::array<double, 3>& cofactors) const noexcept;
 
     /// The closed form for an affine transform.
     UXTran3D& affineInverse(UXTran3D& out) const;

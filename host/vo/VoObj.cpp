@@ -130,15 +130,7 @@ bool VoObj::isLogicalRoot() {
 
 UXAutoPtr<VoObjCreationStatus> VoObj::initFromCreationData(VoObjCreationData const& data,
                                                            DbObj* /*owner*/) {
-    bool invertible = data.location.isAffine();
-    if (invertible) {
-        try {
-            UXTran3D inverse;
-            data.location.inverse(inverse);
-        } catch (std::domain_error const&) {
-            invertible = false;
-        }
-    }
+    bool const invertible = data.location.isAffine() && data.location.isInvertible();
     if (!invertible) {
         return UXAutoPtr<VoObjCreationStatus>(
             new VoObjCreationStatus(false, "the location is not an invertible affine transform"));

@@ -134,6 +134,7 @@ TEST(UXTran3D, InverseMatchesIndependentlyKnownResults) {
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         UXTran3D inverse;
+        EXPECT_TRUE(c.transform.isInvertible());
         ASSERT_NO_THROW(c.transform.inverse(inverse));
         EXPECT_TRUE(near(inverse, c.inverse, 1e-9 * std::abs(c.inverse(0, 0)) + 1e-9));
     }
@@ -220,6 +221,7 @@ TEST(UXTran3D, InverseOfASingularTransformThrowsAndLeavesItsArgument) {
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.transform.isInvertible());
         UXTran3D out = general;
         EXPECT_THROW(c.transform.inverse(out), std::domain_error);
         EXPECT_EQ(out, general);
