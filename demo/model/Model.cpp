@@ -46,6 +46,7 @@ Model::Model(ModelDescription description, LoadProgress const& progress)
     , database_(std::make_unique<DbDomain>(RWClassicWString::fromUtf8(description_.database))) {
     kaWmInit();
     DomainIndex const byKey = buildDomains();
+    reserveDomains(byKey);
     buildObjects(byKey, progress);
     linkObjects();
     buildInstanceManagers(byKey);
@@ -80,6 +81,23 @@ Model::DomainIndex Model::buildDomains() {
         domains_.push_back(Domain{domain.key, byKey.at(domain.key)});
     }
     return byKey;
+}
+
+void Model::reserveDomains(DomainIndex const& byKey) const {
+    std::unordered_map<DbDomain*, std::size_t> objects(byKey.size());
+    std::string_view lastParent;
+    std::size_t* lastCount = nullptr;
+    for (auto const& object : description_.objects) {
+        std::string_view const parent = parentOf(description_.keyOf(object));
+        if (lastCount == nullptr || parent != lastParent) {
+            lastCount = &objects[byKey.at(parent)];
+            lastParent = parent;
+        }
+        ++*lastCount;
+    }
+    for (auto const& [domain, count] : objects) {
+        domain->reserve(domain->numOfNodes() + count);
+    }
 }
 
 void Model::buildObjects(DomainIndex const& byKey, LoadProgress const& progress) {

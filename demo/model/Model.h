@@ -73,6 +73,8 @@ private:
     using DomainIndex = std::unordered_map<std::string_view, DbDomain*>;
 
     DomainIndex buildDomains();
+    /// Makes room in each domain for the objects it is to hold, so that none grows by steps.
+    void reserveDomains(DomainIndex const& byKey) const;
     void buildObjects(DomainIndex const& byKey, LoadProgress const& progress);
     void buildInstanceManagers(DomainIndex const& byKey);
     void linkObjects();

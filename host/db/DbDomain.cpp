@@ -4,6 +4,7 @@
 #include "UXLinearProbing.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <stdexcept>
 
@@ -189,6 +190,20 @@ void DbDomain::unindex(std::size_t bucket) noexcept {
         [this](Bucket const& entry) noexcept {
             return hashOf(nodes_[entry.position()]->key.leaf()) & bucketMask_;
         });
+}
+
+void DbDomain::reserve(std::size_t nodes) {
+    // An index of 2^32 buckets, the most that bucketMask_ spans, holds three quarters of that.
+    if (nodes > (std::size_t{3} << 30U)) {
+        throw std::length_error("DbDomain::reserve: more nodes than a domain holds");
+    }
+    nodes_.reserve(nodes);
+    std::size_t const buckets = buckets_ == nullptr ? 0 : std::size_t{bucketMask_} + 1;
+    // The size that adding `nodes` leaves at most three quarters full.
+    std::size_t const needed = std::bit_ceil(std::max<std::size_t>(8, (4 * nodes + 2) / 3));
+    if (needed > buckets) {
+        reindex(needed);
+    }
 }
 
 void DbDomain::reindex(std::size_t buckets) {

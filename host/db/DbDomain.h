@@ -72,6 +72,9 @@ public:
     DbNode& adopt(std::unique_ptr<DbNode> node, std::string_view segment);
     /// Destroys `node`, a node of this domain.
     void destroyNode(DbNode& node);
+    /// Makes room for `nodes` nodes in all, so that adding up to that many moves and rehashes
+    /// nothing: a loader that knows how many nodes each domain will hold says so first.
+    void reserve(std::size_t nodes);
     /// @}
 
 private:

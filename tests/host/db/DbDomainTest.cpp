@@ -176,6 +176,27 @@ TEST_F(DbDomainTest, DestroyNodeFreesItsSegmentAndKeepsTheOrder) {
     EXPECT_EQ(site.child("tank"), &tank);
 }
 
+// Room made ahead, for more nodes than a domain holds and then for fewer: the nodes there
+// stay found and in order, and the room bounds nothing.
+TEST_F(DbDomainTest, ReserveKeepsEveryNodeFoundAndBoundsNothing) {
+    site.reserve(200);
+    std::vector<DbNode*> expected{&area, &valve, &instances, &tank};
+    for (DbNode* node : expected) {
+        EXPECT_EQ(site.child(node->key.leaf()), node);
+    }
+    for (int k = 0; k < 300; ++k) {
+        expected.push_back(&site.createNode<TestObj>("n" + std::to_string(k)));
+    }
+    site.reserve(2);
+    std::unique_ptr<DbIterator> const it(site.createIterator(nullptr));
+    EXPECT_EQ(walk(it), expected);
+    for (DbNode* node : expected) {
+        EXPECT_EQ(site.child(node->key.leaf()), node);
+    }
+    EXPECT_THROW(site.reserve(std::size_t{1} << 40U), std::length_error);
+    EXPECT_EQ(site.numOfNodes(), expected.size());
+}
+
 // Many nodes destroyed in an order that leaves holes everywhere, so that the domain compacts
 // its nodes and its segment index several times: the survivors keep their order and segments,
 // the destroyed ones resolve no more, and their segments are free again.
