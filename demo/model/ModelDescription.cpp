@@ -50,21 +50,63 @@ constexpr std::array attachmentTypeNames{
     AttachmentTypeName{"resting", AttachmentType::resting},
 };
 
-// The members that each object of a model file may have, in the order the messages list them.
-constexpr std::array<std::string_view, 6> rootMembers{"format",  "database",         "domains",
-                                                      "objects", "instanceManagers", "report"};
-constexpr std::array<std::string_view, 2> domainMembers{"key", "name"};
-constexpr std::array<std::string_view, 7> objectMembers{"key", "kind",   "name",   "location",
-                                                        "in",  "attach", "members"};
-constexpr std::array<std::string_view, 2> locationMembers{"position", "rotation"};
-constexpr std::array<std::string_view, 2> rotationMembers{"axis", "angle"};
-constexpr std::array<std::string_view, 2> attachMembers{"to", "type"};
-constexpr std::array<std::string_view, 2> managerMembers{"key", "instances"};
-constexpr std::array<std::string_view, 3> reportMembers{"relativePlacement", "recreation",
-                                                        "keyHandle"};
-constexpr std::array<std::string_view, 2> relativeMembers{"object", "to"};
-constexpr std::array<std::string_view, 2> recreationMembers{"object", "location"};
-constexpr std::array<std::string_view, 2> keyHandleMembers{"from", "to"};
+// The members that an object of a model file may have, in the order the messages list them,
+// with a table that finds a name's place in one probe: no two names of one object share a
+// bucket of their length and first byte, as making the table checks at compile time.
+class MemberNames {
+public:
+    static constexpr std::size_t most = 8;
+
+    consteval MemberNames(std::initializer_list<std::string_view> names)
+        : count_(names.size()) {
+        if (names.size() > most) {
+            throw std::logic_error("more member names than a table holds");
+        }
+        std::size_t place = 0;
+        for (std::string_view const name : names) {
+            std::uint8_t& bucket = buckets_[bucketOf(name)];
+            if (name.empty() || bucket != 0) {
+                throw std::logic_error("two member names share a bucket");
+            }
+            names_[place] = name;
+            bucket = static_cast<std::uint8_t>(++place);
+        }
+    }
+
+    std::span<std::string_view const> names() const noexcept { return {names_.data(), count_}; }
+    std::size_t size() const noexcept { return count_; }
+    // The place of `name` among the names, or size() for a name not among them.
+    std::size_t placeOf(std::string_view name) const noexcept {
+        if (name.empty()) {
+            return count_;
+        }
+        std::size_t const place = buckets_[bucketOf(name)];
+        return place != 0 && names_[place - 1] == name ? place - 1 : count_;
+    }
+
+private:
+    static constexpr std::size_t bucketCount = 64;
+    static constexpr std::size_t bucketOf(std::string_view name) noexcept {
+        return (name.size() * 8 + static_cast<unsigned char>(name[0])) % bucketCount;
+    }
+
+    std::array<std::string_view, most> names_{};
+    std::array<std::uint8_t, bucketCount> buckets_{}; ///< a name's place + 1; 0 for none
+    std::size_t count_;
+};
+
+constexpr MemberNames rootMembers{"format",  "database",         "domains",
+                                  "objects", "instanceManagers", "report"};
+constexpr MemberNames domainMembers{"key", "name"};
+constexpr MemberNames objectMembers{"key", "kind", "name", "location", "in", "attach", "members"};
+constexpr MemberNames locationMembers{"position", "rotation"};
+constexpr MemberNames rotationMembers{"axis", "angle"};
+constexpr MemberNames attachMembers{"to", "type"};
+constexpr MemberNames managerMembers{"key", "instances"};
+constexpr MemberNames reportMembers{"relativePlacement", "recreation", "keyHandle"};
+constexpr MemberNames relativeMembers{"object", "to"};
+constexpr MemberNames recreationMembers{"object", "location"};
+constexpr MemberNames keyHandleMembers{"from", "to"};
 
 bool holdsObjects(VoObjFactory::Builtin kind) noexcept {
     return kind == VoObjFactory::collection || kind == VoObjFactory::scope ||
@@ -140,38 +182,23 @@ struct Value {
 // object may have, by its name, with the value the object gives it.
 class Members {
 public:
-    static constexpr std::size_t most = 8;
-
-    Members(Value const& object, std::span<std::string_view const> allowed) noexcept
+    Members(Value const& object, MemberNames const& allowed) noexcept
         : object_(object)
         , allowed_(allowed) {}
 
     // The member `name`, one of the allowed, when the object has it.
     std::optional<Value> get(std::string_view name) const noexcept {
-        std::size_t const i = slotOf(name);
+        std::size_t const i = allowed_.placeOf(name);
         if (!present_[i]) {
             return std::nullopt;
         }
-        return Value{values_[i], &object_, allowed_[i], 0};
+        return Value{values_[i], &object_, allowed_.names()[i], 0};
     }
     // The member `name`, which the object has.
     Value at(std::string_view name) const noexcept { return *get(name); }
-    bool has(std::string_view name) const noexcept { return present_[slotOf(name)]; }
+    bool has(std::string_view name) const noexcept { return present_[allowed_.placeOf(name)]; }
 
-    // The slot of `name`, or allowed_.size() for a name not allowed. The names of one object
-    // mostly differ in their length or first byte, compared first.
-    std::size_t slotOf(std::string_view name) const noexcept {
-        std::size_t i = 0;
-        for (std::string_view const candidate : allowed_) {
-            if (candidate.size() == name.size() && !name.empty() && candidate[0] == name[0] &&
-                candidate == name) {
-                break;
-            }
-            ++i;
-        }
-        return i;
-    }
-    // Takes `value` as the member of slot `i`; false when it has one already.
+    // Takes `value` as the member of place `i`; false when it has one already.
     bool take(std::size_t i, Element value) noexcept {
         if (present_[i]) {
             return false;
@@ -183,9 +210,10 @@ public:
 
 private:
     Value const& object_;
-    std::span<std::string_view const> allowed_;
-    std::array<Element, most> values_{};
-    std::array<bool, most> present_{};
+    MemberNames const& allowed_;
+    std::array<Element, MemberNames::most> values_{};
+    // One more than the names, so that a name not allowed reads as absent.
+    std::array<bool, MemberNames::most + 1> present_{};
 };
 
 std::string objectPointer(std::size_t i) {
@@ -310,15 +338,15 @@ private:
 
     // The members of `value`, an object with no member but the allowed and with every one of
     // the required.
-    Members expectObject(Value const& value, std::span<std::string_view const> allowed,
+    Members expectObject(Value const& value, MemberNames const& allowed,
                          std::initializer_list<std::string_view> required) const {
         expectType(value, value.isObject(), "an object");
         Members members(value, allowed);
         for (auto const field : value.object()) {
-            std::size_t const slot = members.slotOf(field.key);
+            std::size_t const slot = allowed.placeOf(field.key);
             if (slot == allowed.size()) {
                 std::string expected;
-                for (std::string_view const candidate : allowed) {
+                for (std::string_view const candidate : allowed.names()) {
                     expected += (expected.empty() ? "" : ", ") + std::string(candidate);
                 }
                 fail(Value{field.value, &value, field.key, 0},
@@ -403,7 +431,9 @@ private:
             Members const parts = expectObject(*rotation, rotationMembers, {"axis", "angle"});
             Value const axis = parts.at("axis");
             location.axis = readVector(axis);
-            if (std::hypot(location.axis[0], location.axis[1], location.axis[2]) < 1e-9) {
+            // The squared length: the coordinates are bounded, so no square overflows.
+            auto const& a = location.axis;
+            if (a[0] * a[0] + a[1] * a[1] + a[2] * a[2] < 1e-18) {
                 fail(axis, "a rotation axis must not be zero");
             }
             location.angle = readNumber(parts.at("angle"), maxAngle);
