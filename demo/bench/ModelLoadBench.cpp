@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -407,6 +408,19 @@ std::size_t rounds() {
     return setting == nullptr ? 5 : std::max<std::size_t>(1, std::strtoul(setting, nullptr, 10));
 }
 
+// A model size given on the command line: a whole number of objects, at least one.
+std::uint64_t sizeOf(std::string const& argument) {
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long const n = std::strtoull(argument.c_str(), &end, 10);
+    if (argument.empty() || argument[0] < '1' || argument[0] > '9' || *end != '\0' ||
+        errno == ERANGE) {
+        fail("usage: kawm-demo-bench [--stages] [--formats] [--shapes] [OBJECTS...]; " + argument +
+             " is neither a table nor a number of objects");
+    }
+    return n;
+}
+
 int run(int argc, char** argv) {
     std::vector<std::uint64_t> sizes{1'000, 10'000, 100'000, 1'000'000};
     std::vector<std::uint64_t> shapeSizes{10'000, 100'000, 1'000'000};
@@ -425,7 +439,7 @@ int run(int argc, char** argv) {
         } else if (argument == "--shapes") {
             shapes = true;
         } else {
-            given.push_back(std::strtoull(argv[i], nullptr, 10));
+            given.push_back(sizeOf(argument));
         }
     }
     if (!stages && !formats && !shapes) {
