@@ -51,8 +51,9 @@ constexpr std::array attachmentTypeNames{
 };
 
 // The members that an object of a model file may have, in the order the messages list them,
-// with a table that finds a name's place in one probe: no two names of one object share a
-// bucket of their length and first byte, as making the table checks at compile time.
+// with a table that finds a name's place in one probe, its bucket chosen by the name's length
+// and first byte: no two names of one object share a bucket, as making the table checks at
+// compile time.
 class MemberNames {
 public:
     static constexpr std::size_t most = 8;
@@ -122,31 +123,38 @@ std::string listNames(Names const& names) {
     return list;
 }
 
-// The bytes that a key's segment may hold: letters, digits, '.', '_' and '-'.
-constexpr std::array<bool, 256> segmentBytes = [] {
-    std::array<bool, 256> bytes{};
+// What each byte is in a key: a segment's (letters, digits, '.', '_' and '-'), the '/' between
+// two segments, or neither.
+enum class KeyByte : std::uint8_t { other, segment, slash };
+constexpr std::array<KeyByte, 256> keyBytes = [] {
+    std::array<KeyByte, 256> bytes{};
     for (unsigned c = 0; c < bytes.size(); ++c) {
-        bytes[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                   c == '.' || c == '_' || c == '-';
+        bool const segment = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                             (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+        bytes[c] = segment ? KeyByte::segment : c == '/' ? KeyByte::slash : KeyByte::other;
     }
     return bytes;
 }();
 
-// 1 to maxSegments segments of 1 to maxSegmentLength bytes each, joined by '/', read in one pass.
+// 1 to maxSegments segments of 1 to maxSegmentLength bytes each, joined by '/', read in one pass
+// that stops only at the end of a segment.
 bool validKey(std::string_view key) noexcept {
     std::size_t segments = 1;
-    std::size_t length = 0;
-    for (char const c : key) {
-        if (c == '/') {
-            if (length == 0 || ++segments > maxSegments) {
-                return false;
-            }
-            length = 0;
-        } else if (!segmentBytes[static_cast<unsigned char>(c)] || ++length > maxSegmentLength) {
+    std::size_t segmentStart = 0;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        KeyByte const kind = keyBytes[static_cast<unsigned char>(key[i])];
+        if (kind == KeyByte::segment) {
+            continue;
+        }
+        std::size_t const length = i - segmentStart;
+        if (kind == KeyByte::other || length == 0 || length > maxSegmentLength ||
+            ++segments > maxSegments) {
             return false;
         }
+        segmentStart = i + 1;
     }
-    return length > 0;
+    std::size_t const last = key.size() - segmentStart;
+    return last > 0 && last <= maxSegmentLength;
 }
 
 // The key of the domain that holds `key`: all but its last segment; empty for the root domain.

@@ -4,6 +4,7 @@
 #include "JsonDocument.h"
 #include "KaObj.h"
 #include "KaWmObjAspect.h"
+#include "ModelDescription.h"
 #include "Placement.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ using kawm::demo::JsonDocument;
 using kawm::demo::loadModel;
 using kawm::demo::LoadStage;
 using kawm::demo::Model;
+using kawm::demo::ModelDescription;
 using kawm::demo::ModelError;
 using kawm::demo::Placement;
 
@@ -154,6 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{model(R"({"key": "a b", "kind": "part"})"), "/objects/0/key", "invalid key \"a b\""},
         Fault{model(R"({"key": "a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q", "kind": "part"})"),
               "/objects/0/key", "1 to 16 segments"},
+        Fault{model(R"({"key": "/a", "kind": "part"})"), "/objects/0/key", "invalid key \"/a\""},
+        Fault{model(R"({"key": "a/", "kind": "part"})"), "/objects/0/key", "invalid key \"a/\""},
+        Fault{model(R"({"key": "", "kind": "part"})"), "/objects/0/key", "invalid key \"\""},
+        Fault{model(R"({"key": "a/)" + std::string(65, 's') + R"(/b", "kind": "part"})"),
+              "/objects/0/key", "of 1 to 64 letters"},
+        Fault{model(R"({"key": ")" + std::string(65, 's') + R"(", "kind": "part"})"),
+              "/objects/0/key", "of 1 to 64 letters"},
         Fault{model(R"({"key": "d", "kind": "part"})", R"("domains": [{"key": "d"}], )"),
               "/objects/0/key", "duplicate key \"d\", given first at /domains/0/key"},
         Fault{model(R"({"key": "a", "kind": "part"}, {"key": "a/b", "kind": "part"})"),
@@ -278,6 +287,29 @@ TEST(ModelError, PrintableCutsAtACharacterWithAnEllipsis) {
     EXPECT_EQ(ModelError::printable("\xe2\x82", 10), "\\xe2\\x82");
     EXPECT_EQ(ModelError::printable("\xed\xa0\x80 \xc0\xaf \u20ac", 40),
               "\\xed\\xa0\\x80 \\xc0\\xaf \u20ac");
+}
+
+// The longest key a model file may give: 16 segments of 64 bytes, each of them made of every
+// kind of byte a segment may hold, below the 15 domains it names.
+TEST(ModelLoad, TheLongestKeyLoadsBelowItsDomains) {
+    std::string const segment = "Az09._-" + std::string(57, 's');
+    ASSERT_EQ(segment.size(), ModelDescription::maxSegmentLength);
+    std::string key;
+    std::string domains;
+    for (std::size_t i = 0; i < ModelDescription::maxKeySegments; ++i) {
+        if (i > 0) {
+            domains += (i == 1 ? "" : ", ") + std::string(R"({"key": ")") + key + "\"}";
+            key += '/';
+        }
+        key += segment;
+    }
+    ASSERT_EQ(key.size(), ModelDescription::maxKeyLength);
+    auto const loaded = loadModel(model(R"({"key": ")" + key + R"(", "kind": "part"})",
+                                        R"("domains": [)" + domains + "], "),
+                                  "t.json");
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Model>>(loaded))
+        << std::get<ModelError>(loaded).what();
+    EXPECT_EQ(std::get<std::unique_ptr<Model>>(loaded)->objects().at(0).key, key);
 }
 
 TEST(ModelLoad, TellsEachStageAsItBeginsAndEndsInOrder) {
