@@ -46,7 +46,6 @@ Model::Model(ModelDescription description, LoadProgress const& progress)
     , database_(std::make_unique<DbDomain>(RWClassicWString::fromUtf8(description_.database))) {
     kaWmInit();
     DomainIndex const byKey = buildDomains();
-    reserveDomains(byKey);
     buildObjects(byKey, progress);
     linkObjects();
     buildInstanceManagers(byKey);
@@ -83,21 +82,13 @@ Model::DomainIndex Model::buildDomains() {
     return byKey;
 }
 
-void Model::reserveDomains(DomainIndex const& byKey) const {
-    std::unordered_map<DbDomain*, std::size_t> objects(byKey.size());
-    std::string_view lastParent;
-    std::size_t* lastCount = nullptr;
-    for (auto const& object : description_.objects) {
-        std::string_view const parent = parentOf(description_.keyOf(object));
-        if (lastCount == nullptr || parent != lastParent) {
-            lastCount = &objects[byKey.at(parent)];
-            lastParent = parent;
-        }
-        ++*lastCount;
+std::size_t Model::runLength(std::size_t first, std::string_view parent) const noexcept {
+    std::size_t last = first;
+    while (last < description_.objects.size() &&
+           parentOf(description_.keyOf(description_.objects[last])) == parent) {
+        ++last;
     }
-    for (auto const& [domain, count] : objects) {
-        domain->reserve(domain->numOfNodes() + count);
-    }
+    return last - first;
 }
 
 void Model::buildObjects(DomainIndex const& byKey, LoadProgress const& progress) {
@@ -112,13 +103,16 @@ void Model::buildObjects(DomainIndex const& byKey, LoadProgress const& progress)
     };
     tell(0);
     std::string_view lastParent;
-    DbDomain* lastDomain = database_.get();
-    for (auto const& object : description_.objects) {
+    DbDomain* lastDomain = nullptr;
+    auto const& described = description_.objects;
+    for (std::size_t i = 0; i < described.size(); ++i) {
+        auto const& object = described[i];
         std::string_view const key = description_.keyOf(object);
         std::string_view const parent = parentOf(key);
-        if (parent != lastParent) {
+        if (lastDomain == nullptr || parent != lastParent) {
             lastDomain = byKey.at(parent);
             lastParent = parent;
+            lastDomain->reserve(lastDomain->numOfNodes() + runLength(i, parent));
         }
         KaObj& obj = lastDomain->createNode<KaObj>(leafOf(key));
         if (std::string_view const name = description_.nameOf(object); !name.empty()) {

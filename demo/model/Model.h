@@ -73,8 +73,9 @@ private:
     using DomainIndex = std::unordered_map<std::string_view, DbDomain*>;
 
     DomainIndex buildDomains();
-    /// Makes room in each domain for the objects it is to hold, so that none grows by steps.
-    void reserveDomains(DomainIndex const& byKey) const;
+    /// How many of the described objects, from `first` on, lie one after the other in the
+    /// domain `parent`: the room its domain is given before they are made.
+    std::size_t runLength(std::size_t first, std::string_view parent) const noexcept;
     void buildObjects(DomainIndex const& byKey, LoadProgress const& progress);
     void buildInstanceManagers(DomainIndex const& byKey);
     void linkObjects();

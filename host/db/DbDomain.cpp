@@ -197,7 +197,10 @@ void DbDomain::reserve(std::size_t nodes) {
     if (nodes > (std::size_t{3} << 30U)) {
         throw std::length_error("DbDomain::reserve: more nodes than a domain holds");
     }
-    nodes_.reserve(nodes);
+    if (nodes > nodes_.capacity()) {
+        std::size_t const held = nodes_.capacity();
+        nodes_.reserve(std::max(nodes, held + held / 2));
+    }
     std::size_t const buckets = buckets_ == nullptr ? 0 : std::size_t{bucketMask_} + 1;
     // The size that adding `nodes` leaves at most three quarters full.
     std::size_t const needed = std::bit_ceil(std::max<std::size_t>(8, (4 * nodes + 2) / 3));

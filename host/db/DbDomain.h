@@ -73,7 +73,9 @@ public:
     /// Destroys `node`, a node of this domain.
     void destroyNode(DbNode& node);
     /// Makes room for `nodes` nodes in all, so that adding up to that many moves and rehashes
-    /// nothing: a loader that knows how many nodes each domain will hold says so first.
+    /// nothing: a loader that knows how many nodes a domain is to hold says so first. Room
+    /// grows by at least half again, so that many calls asking a little more each cost what
+    /// adding the nodes one by one does.
     void reserve(std::size_t nodes);
     /// @}
 
