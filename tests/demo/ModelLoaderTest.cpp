@@ -304,9 +304,9 @@ TEST(ModelLoad, TheLongestKeyLoadsBelowItsDomains) {
         key += segment;
     }
     ASSERT_EQ(key.size(), ModelDescription::maxKeyLength);
-    auto const loaded = loadModel(model(R"({"key": ")" + key + R"(", "kind": "part"})",
-                                        R"("domains": [)" + domains + "], "),
-                                  "t.json");
+    auto const loaded = loadModel(
+        model(R"({"key": ")" + key + R"(", "kind": "part"})", R"("domains": [)" + domains + "], "),
+        "t.json");
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Model>>(loaded))
         << std::get<ModelError>(loaded).what();
     EXPECT_EQ(std::get<std::unique_ptr<Model>>(loaded)->objects().at(0).key, key);
